@@ -1,0 +1,5 @@
+# Desktop tests: each starts its own Xvfb and icewm on a free display, drives the real
+# program with xdotool and stops everything again, so they can run in parallel.
+add_test(NAME desktop_harness
+         COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/test_harness.py)
+set_tests_properties(desktop_harness PROPERTIES LABELS desktop TIMEOUT 300)
