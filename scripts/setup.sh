@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes sure the Debian 12 packages that building, running and testing Tabli need are
+# installed. As root it installs what is missing; otherwise it prints the one command to run.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  libxcb1-dev libxcb-shape0-dev libx11-xcb-dev
+  fonts-wine fonts-liberation fonts-dejavu-core
+)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(python3 xvfb icewm xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "Tabli needs these Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

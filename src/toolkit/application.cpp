@@ -1,0 +1,219 @@
+#include "toolkit/application.h"
+
+#include "toolkit/fonts.h"
+#include "toolkit/form.h"
+
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The quit request travels through the event queue like any other message, so that it ends
+// a nested modal loop first and the main loop right after.
+const QEvent::Type QuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+int g_argc = 1;
+char *g_argv[2] = {nullptr, nullptr};
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+char **programArguments(const char *programName)
+{
+    g_argv[0] = const_cast<char *>(programName);
+    return g_argv;
+}
+
+} // namespace
+
+Application::Application(const char *programName)
+    : QApplication(g_argc, programArguments(programName))
+{
+    setQuitOnLastWindowClosed(false);
+    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setPalette(colors::classicPalette());
+    fonts::registerStandIns();
+    setFont(fonts::resolve(FontSpec()));
+    setEffectEnabled(Qt::UI_AnimateMenu, false);
+    setEffectEnabled(Qt::UI_FadeMenu, false);
+    setEffectEnabled(Qt::UI_AnimateCombo, false);
+    setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    setEffectEnabled(Qt::UI_FadeTooltip, false);
+
+    // The toolkit speaks German: its own texts (the text box's context menu, standard buttons).
+    auto *translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+
+    m_icon = QIcon(QStringLiteral(":/pictures/mainicon.ico"));
+    if (m_icon.isNull() || m_icon.availableSizes().isEmpty())
+        m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+    setWindowIcon(m_icon);
+
+    m_entry = DesktopEntry::create();
+    m_entry->setIcon(m_icon);
+    watchTerminationSignal();
+}
+
+Application::~Application()
+{
+    if (g_signalPipe[0] >= 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        ::close(g_signalPipe[0]);
+        ::close(g_signalPipe[1]);
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+    }
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+void Application::setTitle(const QString &title)
+{
+    m_title = title;
+    m_entry->setTitle(title);
+}
+
+void Application::adopt(TForm *form)
+{
+    m_forms.append(form);
+}
+
+void Application::disown(TForm *form)
+{
+    m_forms.removeAll(form);
+}
+
+void Application::formCreated(TForm *form)
+{
+    if (m_mainForm)
+        return;
+    m_mainForm = form;
+    // The main window's own system window exists from its creation on, still hidden.
+    form->winId();
+}
+
+void Application::run()
+{
+    if (!m_mainForm)
+        return;
+    m_running = true;
+    m_entry->attachMainWindow(m_mainForm);
+    m_mainForm->applyStoredGeometry();
+    m_mainForm->showNormal();
+    m_mainForm->activateWindow();
+    if (!m_terminated)
+        exec();
+    m_running = false;
+}
+
+void Application::terminate()
+{
+    postEvent(this, new QEvent(QuitRequest));
+}
+
+void Application::teardown()
+{
+    for (const QPointer<TForm> &form : std::as_const(m_forms)) {
+        if (form)
+            form->hide();
+    }
+    for (qsizetype i = m_forms.size() - 1; i >= 0; --i)
+        delete m_forms.at(i).data();
+    m_forms.clear();
+    m_mainForm = nullptr;
+    m_entry->remove();
+}
+
+bool Application::event(QEvent *event)
+{
+    if (event->type() == QuitRequest) {
+        m_terminated = true;
+        emit quitRequestTaken();
+        // Every running loop ends: a modal showing with Cancel, then the main loop.
+        exit(0);
+        return true;
+    }
+    if (event->type() == QEvent::Quit) {
+        // The desktop ending the session asks through here; it gets the same orderly end.
+        terminate();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const SilentAbort &) {
+        if (QWidget *grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+    } catch (const TabliError &error) {
+        handleEscapedError(error.message());
+    } catch (const std::bad_alloc &) {
+        handleEscapedError(QStringLiteral("Zu wenig Arbeitsspeicher"));
+    } catch (const std::exception &error) {
+        handleEscapedError(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+void Application::handleEscapedError(const QString &message)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    // The box opens from the queue, after the failed handler has fully unwound.
+    QTimer::singleShot(0, this, [this, message] { showError(message); });
+}
+
+void Application::showError(const QString &message)
+{
+    QPointer<QWidget> previous = activeWindow();
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (previous)
+        previous->activateWindow();
+}
+
+void Application::showStartupError(const QString &kind, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Anwendungsfehler"),
+                    QStringLiteral("Fehler der Art %1: %2").arg(kind, message), QMessageBox::Ok);
+    box.exec();
+}
+
+void Application::watchTerminationSignal()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
+        terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "toolkit/desktopentry.h"
+#include "toolkit/error.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+class TForm;
+class QSocketNotifier;
+
+// The one application object: its title and icon, the windows created through it in order,
+// the main window (the first of them), the message loop, terminating and the teardown, and
+// the default display of errors that escape event handling.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // The command line is not the program's to read: Qt's own options must not take effect
+    // either, so only the program name is handed on.
+    explicit Application(const char *programName);
+    ~Application() override;
+
+    static Application *instance();
+
+    void setTitle(const QString &title);
+    QString title() const { return m_title; }
+    QIcon icon() const { return m_icon; }
+
+    // Makes a window of class T, stores it in `variable` before its description is loaded,
+    // and builds it. On failure the variable is emptied and the error travels on.
+    template<class T>
+    void createForm(T *&variable)
+    {
+        variable = new T();
+        try {
+            adopt(variable);
+            variable->loadDescription();
+            formCreated(variable);
+        } catch (...) {
+            disown(variable);
+            delete variable;
+            variable = nullptr;
+            throw;
+        }
+    }
+
+    TForm *mainForm() const { return m_mainForm; }
+    const QList<QPointer<TForm>> &forms() const { return m_forms; }
+
+    // Shows the main window and runs the message loop until the quit request is taken.
+    void run();
+    // Posts the quit request.
+    void terminate();
+    bool terminated() const { return m_terminated; }
+    // Hides every window at once, then destroys them, the last created first.
+    void teardown();
+
+    // The default error display: a box captioned with the title, a stop icon, one OK button.
+    void showError(const QString &message);
+    // The box for an error outside any event handling; the caller then ends with exit code 1.
+    void showStartupError(const QString &kind, const QString &message);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    DesktopEntry *desktopEntry() const { return m_entry.get(); }
+
+signals:
+    void quitRequestTaken();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void adopt(TForm *form);
+    void disown(TForm *form);
+    void formCreated(TForm *form);
+    void handleEscapedError(const QString &message);
+    void watchTerminationSignal();
+
+    QString m_title;
+    QIcon m_icon;
+    TForm *m_mainForm = nullptr;
+    QList<QPointer<TForm>> m_forms;
+    bool m_terminated = false;
+    bool m_running = false;
+    std::unique_ptr<DesktopEntry> m_entry;
+    QSocketNotifier *m_signalNotifier = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QMenuBar;
+class QMenu;
+class QWidget;
+
+// One entry of a main menu: a title on the bar, a command, a separator ("-") or, with
+// children, a sub-menu. Its settings are fixed once the description is loaded.
+class TMenuItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TMenuItem(QObject *parent = nullptr) : QObject(parent) { }
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption) { m_caption = caption; }
+    bool Checked() const { return m_checked; }
+    void setChecked(bool on) { m_checked = on; }
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+    int ShortCut() const { return m_shortCut; }
+    void setShortCut(int shortCut) { m_shortCut = shortCut; }
+    void setOnClick(std::function<void(QObject *)> handler) { m_onClick = std::move(handler); }
+    bool hasOnClick() const { return bool(m_onClick); }
+
+    bool isSeparator() const { return m_caption == QLatin1String("-"); }
+    QList<TMenuItem *> items() const { return findChildren<TMenuItem *>(QString(), Qt::FindDirectChildrenOnly); }
+
+    // Raises the click event: for a command when it is chosen, for a title or sub-menu
+    // when its menu opens.
+    void Click();
+
+private:
+    QString m_caption;
+    bool m_checked = false;
+    bool m_enabled = true;
+    int m_shortCut = 0;
+    std::function<void(QObject *)> m_onClick;
+};
+
+// The window's menu bar as a tree of entries; the bar itself is built from it when the
+// window is made.
+class TMainMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TMainMenu(QObject *parent = nullptr) : QObject(parent) { }
+
+    QList<TMenuItem *> items() const { return findChildren<TMenuItem *>(QString(), Qt::FindDirectChildrenOnly); }
+    QMenuBar *createMenuBar(QWidget *window);
+};

@@ -1,0 +1,476 @@
+#include "toolkit/form.h"
+
+#include "toolkit/application.h"
+#include "toolkit/controls/menu.h"
+#include "toolkit/error.h"
+#include "toolkit/layout/description.h"
+#include "toolkit/layout/registry.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whole-pixel scaling with rounding, as layouts have always been scaled.
+int scaled(int value, int numerator, int denominator)
+{
+    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
+
+bool hasCommandModifier(const QKeyEvent *event)
+{
+    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+} // namespace
+
+QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns, const QList<QRect> &previous)
+{
+    QList<QRect> result = previous;
+    QRect rest = client;
+    // The edges are taken in the order top, bottom, left, right, then the client control,
+    // each group in stored order. Edge controls keep their own height or width; a
+    // client-aligned control for which nothing remains keeps the bounds it had.
+    for (Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
+        for (qsizetype i = 0; i < aligns.size(); ++i) {
+            if (aligns.at(i) != pass)
+                continue;
+            const QSize own = previous.at(i).size();
+            switch (pass) {
+            case Align::Top:
+                result[i] = QRect(rest.left(), rest.top(), rest.width(), own.height());
+                rest.setTop(rest.top() + own.height());
+                break;
+            case Align::Bottom:
+                result[i] = QRect(rest.left(), rest.bottom() + 1 - own.height(), rest.width(), own.height());
+                rest.setBottom(rest.bottom() - own.height());
+                break;
+            case Align::Left:
+                result[i] = QRect(rest.left(), rest.top(), own.width(), rest.height());
+                rest.setLeft(rest.left() + own.width());
+                break;
+            case Align::Right:
+                result[i] = QRect(rest.right() + 1 - own.width(), rest.top(), own.width(), rest.height());
+                rest.setRight(rest.right() - own.width());
+                break;
+            case Align::Client:
+                if (rest.width() > 0 && rest.height() > 0)
+                    result[i] = rest;
+                break;
+            case Align::None:
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setFontSpec(m_font);
+}
+
+TForm::~TForm()
+{
+    if (m_modalLoop)
+        m_modalLoop->exit();
+}
+
+void TForm::loadDescription()
+{
+    const QString className = QString::fromLatin1(metaObject()->className());
+    const QString fileName = QStringLiteral(":/layouts/%1.layout").arg(className);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ResourceNotFound(className);
+    loadDescription(fileName, file.readAll());
+}
+
+void TForm::loadDescription(const QString &fileName, const QByteArray &text)
+{
+    const layout::Node root = layout::parseDescription(fileName, text);
+    layout::Loader(this, fileName).apply(root);
+
+    if (m_borderStyle == BorderStyle::Dialog) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    } else {
+        setWindowFlags(Qt::Window);
+    }
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+    scaleAtCreation(dpi, fonts::textHeight(fonts::resolve(m_font)));
+
+    if (m_storesClientSize)
+        setFixedSize(m_clientSize);
+    else
+        resize(m_outer.size());
+    move(m_outer.topLeft());
+    layoutFrameParts();
+}
+
+void TForm::scaleAtCreation(int screenDpi, int measured)
+{
+    // A font laid out at 96 dpi grows with a finer screen, unless it already is the size
+    // the toolkit uses there by default.
+    const int defaultHeight = -scaled(8, screenDpi, 72);
+    if (screenDpi != m_pixelsPerInch && m_font.height != defaultHeight) {
+        FontSpec font = m_font;
+        font.height = scaled(font.height, screenDpi, m_pixelsPerInch);
+        setFontSpec(font);
+        measured = fonts::textHeight(fonts::resolve(font));
+    }
+    if (m_textHeight <= 0 || measured == m_textHeight)
+        return;
+    for (ControlInfo &control : m_controls) {
+        const QRect b = control.bounds;
+        control.bounds = QRect(scaled(b.left(), measured, m_textHeight), scaled(b.top(), measured, m_textHeight),
+                               scaled(b.width(), measured, m_textHeight),
+                               scaled(b.height(), measured, m_textHeight));
+        control.widget->setGeometry(control.bounds);
+        if (control.ownFont) {
+            control.font.height = scaled(control.font.height, measured, m_textHeight);
+            control.widget->setFont(fonts::resolve(control.font));
+        }
+    }
+    if (m_storesClientSize)
+        m_clientSize = QSize(scaled(m_clientSize.width(), measured, m_textHeight),
+                             scaled(m_clientSize.height(), measured, m_textHeight));
+}
+
+void TForm::setFontSpec(const FontSpec &font)
+{
+    m_font = font;
+    setFont(fonts::resolve(font));
+    QPalette p = palette();
+    const QColor color = colors::named(font.color, p);
+    if (color.isValid()) {
+        p.setColor(QPalette::WindowText, color);
+        p.setColor(QPalette::ButtonText, color);
+        p.setColor(QPalette::Text, color);
+        setPalette(p);
+    }
+}
+
+void TForm::setMainMenu(TMainMenu *menu)
+{
+    m_mainMenu = menu;
+    delete m_menuBar;
+    m_menuBar = menu ? menu->createMenuBar(this) : nullptr;
+    layoutFrameParts();
+}
+
+void TForm::addControl(const ControlInfo &info)
+{
+    m_controls.append(info);
+    info.widget->installEventFilter(this);
+}
+
+ControlInfo *TForm::controlInfo(QWidget *widget)
+{
+    for (ControlInfo &control : m_controls) {
+        if (control.widget == widget)
+            return &control;
+    }
+    return nullptr;
+}
+
+void TForm::applyStoredGeometry()
+{
+    if (m_storesClientSize)
+        return;
+    // The stored size is the outer one. Until the window manager has framed the window its
+    // frame is not known; once it is, the client area is made to fit inside the stored size.
+    QMargins frame;
+    if (QWindow *window = windowHandle())
+        frame = window->frameMargins();
+    resize(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
+    move(m_outer.topLeft());
+    m_geometryFromFrame = !frame.isNull();
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The first time the frame is known, the outer size is made right.
+    if (!m_geometryFromFrame && !m_storesClientSize && isVisible()
+        && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
+            || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate)) {
+        if (QWindow *window = windowHandle(); window && !window->frameMargins().isNull())
+            applyStoredGeometry();
+    }
+    return handled;
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrameParts();
+}
+
+void TForm::layoutFrameParts()
+{
+    int top = 0;
+    if (m_menuBar) {
+        top = m_menuBar->heightForWidth(width());
+        if (top <= 0)
+            top = m_menuBar->sizeHint().height();
+        m_menuBar->setGeometry(0, 0, width(), top);
+    }
+    m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+    realign();
+}
+
+void TForm::realign()
+{
+    // Controls are aligned within their own parent, in stored order.
+    QList<QWidget *> parents;
+    for (const ControlInfo &control : std::as_const(m_controls)) {
+        QWidget *parent = control.widget->parentWidget();
+        if (control.align != Align::None && !parents.contains(parent))
+            parents.append(parent);
+    }
+    for (QWidget *parent : std::as_const(parents)) {
+        QList<ControlInfo *> members;
+        QList<Align> aligns;
+        QList<QRect> previous;
+        for (ControlInfo &control : m_controls) {
+            if (control.widget->parentWidget() == parent && control.align != Align::None) {
+                members.append(&control);
+                aligns.append(control.align);
+                previous.append(control.widget->geometry());
+            }
+        }
+        const QList<QRect> placed = alignControls(parent->rect(), aligns, previous);
+        for (qsizetype i = 0; i < members.size(); ++i)
+            members.at(i)->widget->setGeometry(placed.at(i));
+    }
+}
+
+int TForm::ShowModal()
+{
+    if (isVisible() || m_modalLoop)
+        throw InvalidOperation(QStringLiteral("Ein sichtbares Fenster kann nicht modal gemacht werden"));
+    Application *app = Application::instance();
+    if (app && app->terminated())
+        return 2;
+
+    QPointer<QWidget> previousActive = QApplication::activeWindow();
+    m_modalResult = 0;
+    setWindowModality(Qt::ApplicationModal);
+    placeForShowing();
+    if (app)
+        app->desktopEntry()->windowAboutToShow(this);
+    show();
+    raise();
+    activateWindow();
+
+    QWidget *focus = m_rememberedControl;
+    if (!focus)
+        focus = m_activeControl;
+    if (!focus) {
+        const QList<QWidget *> cycle = focusCycle(nullptr, true);
+        focus = cycle.isEmpty() ? nullptr : cycle.first();
+    }
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+
+    // The activation event belongs to the showing, not to the window manager's activation,
+    // which comes again whenever the user returns from another program.
+    QPointer<TForm> guard(this);
+    emit modalShowingStarted();
+    if (m_onActivate)
+        m_onActivate(this);
+
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    if (guard && m_modalResult == 0)
+        loop.exec(QEventLoop::DialogExec);
+    if (!guard)
+        return 2;
+    m_modalLoop = nullptr;
+    // A loop that ended without a result ended because the program is terminating.
+    if (m_modalResult == 0)
+        m_modalResult = 2;
+
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        m_rememberedControl = focused;
+    m_placedOnce = true;
+    m_outer.moveTopLeft(pos());
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (previousActive && previousActive->isVisible())
+        previousActive->activateWindow();
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != 0 && m_modalLoop)
+        m_modalLoop->exit();
+}
+
+void TForm::placeForShowing()
+{
+    if (m_placedOnce) {
+        move(m_outer.topLeft());
+        return;
+    }
+    if (m_position != Position::ScreenCenter) {
+        move(m_outer.topLeft());
+        return;
+    }
+    // Centred on the whole screen by the outer size. The frame of a window not yet shown is
+    // taken from the main window, which the same window manager has framed already.
+    QMargins frame;
+    if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull())
+        frame = own->frameMargins();
+    else if (Application *app = Application::instance(); app && app->mainForm() && app->mainForm()->windowHandle())
+        frame = app->mainForm()->windowHandle()->frameMargins();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(0, 0);
+    const int outerWidth = width() + frame.left() + frame.right();
+    const int outerHeight = height() + frame.top() + frame.bottom();
+    const int left = std::max(0, (screenSize.width() - outerWidth) / 2);
+    const int top = std::max(0, (screenSize.height() - outerHeight) / 2);
+    m_outer.moveTopLeft(QPoint(left, top));
+    move(left, top);
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // The window itself is never hidden by a close request: the main window ends the
+    // program, and a modal window ends its showing with Cancel.
+    event->ignore();
+    Application *app = Application::instance();
+    if (app && app->mainForm() == this) {
+        app->terminate();
+        return;
+    }
+    if (m_modalLoop) {
+        SetModalResult(2);
+        return;
+    }
+    hide();
+}
+
+QWidget *TForm::activeButton() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && qobject_cast<QPushButton *>(focused))
+        return focused;
+    for (const ControlInfo &control : m_controls) {
+        if (auto *button = qobject_cast<QPushButton *>(control.widget); button && button->property("isDefault").toBool())
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> TForm::focusCycle(QWidget *from, bool tabStopsOnly) const
+{
+    QList<const ControlInfo *> candidates;
+    for (const ControlInfo &control : m_controls) {
+        if (!control.canFocus || (tabStopsOnly && !control.tabStop))
+            continue;
+        if (!control.widget->isVisibleTo(const_cast<TForm *>(this)) || !control.widget->isEnabled())
+            continue;
+        if (!tabStopsOnly && from && control.widget->parentWidget() != from->parentWidget())
+            continue;
+        candidates.append(&control);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const ControlInfo *a, const ControlInfo *b) {
+        return a->tabOrder < b->tabOrder;
+    });
+    QList<QWidget *> widgets;
+    for (const ControlInfo *control : candidates)
+        widgets.append(control->widget);
+    return widgets;
+}
+
+void TForm::moveFocus(QWidget *from, bool forward, bool tabStopsOnly)
+{
+    QList<QWidget *> cycle = focusCycle(from, tabStopsOnly);
+    if (cycle.isEmpty())
+        return;
+    qsizetype at = cycle.indexOf(from);
+    if (at < 0)
+        at = forward ? -1 : 0;
+    const qsizetype next = (at + (forward ? 1 : cycle.size() - 1)) % cycle.size();
+    cycle.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && controlInfo(widget) && handleDialogKey(widget, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm::handleDialogKey(QWidget *control, QKeyEvent *event)
+{
+    // Controls that take these keys for themselves (the grid) are left alone.
+    if (control->property("wantsAllKeys").toBool())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!hasCommandModifier(event)) {
+            if (auto *button = qobject_cast<QAbstractButton *>(activeButton()))
+                button->click();
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (!hasCommandModifier(event)) {
+            for (const ControlInfo &info : std::as_const(m_controls)) {
+                if (auto *button = qobject_cast<QAbstractButton *>(info.widget); button && button->property("isCancel").toBool()) {
+                    button->click();
+                    break;
+                }
+            }
+        }
+        return true;
+    case Qt::Key_Tab:
+        moveFocus(control, !(event->modifiers() & Qt::ShiftModifier), true);
+        return true;
+    case Qt::Key_Backtab:
+        moveFocus(control, false, true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveFocus(control, false, false);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveFocus(control, true, false);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,181 @@
+#include "toolkit/layout/description.h"
+
+#include "toolkit/error.h"
+
+#include <QRegularExpression>
+
+namespace layout {
+
+QString Value::describe() const
+{
+    switch (type) {
+    case Type::Integer: return QString::number(integer);
+    case Type::String: return QLatin1Char('"') + text + QLatin1Char('"');
+    case Type::Name: return text;
+    case Type::Set: return QLatin1Char('[') + names.join(QLatin1String(", ")) + QLatin1Char(']');
+    case Type::Boolean: return boolean ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return QString();
+}
+
+namespace {
+
+bool isIdentifier(const QString &word)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    return identifier.match(word).hasMatch();
+}
+
+class Reader
+{
+public:
+    Reader(const QString &fileName, const QByteArray &text)
+        : m_fileName(fileName), m_lines(QString::fromUtf8(text).split(QLatin1Char('\n')))
+    {
+    }
+
+    Node read()
+    {
+        Node root;
+        bool haveRoot = false;
+        QList<Node *> open;
+        for (m_line = 1; m_line <= m_lines.size(); ++m_line) {
+            const QString line = m_lines.at(m_line - 1).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            if (line == QLatin1String("}")) {
+                if (open.isEmpty())
+                    fail(QStringLiteral("\"}\" without an open component"));
+                open.removeLast();
+                continue;
+            }
+            if (line.endsWith(QLatin1Char('{'))) {
+                Node node = readHeader(line.chopped(1).trimmed());
+                if (open.isEmpty()) {
+                    if (haveRoot)
+                        fail(QStringLiteral("a description holds one window"));
+                    root = node;
+                    haveRoot = true;
+                    open.append(&root);
+                } else {
+                    open.last()->children.append(node);
+                    open.append(&open.last()->children.last());
+                }
+                continue;
+            }
+            if (open.isEmpty())
+                fail(QStringLiteral("property outside a component"));
+            open.last()->properties.append(readProperty(line));
+        }
+        if (!open.isEmpty()) {
+            m_line = open.last()->line;
+            fail(QStringLiteral("component %1 is not closed").arg(open.last()->name));
+        }
+        if (!haveRoot) {
+            m_line = 1;
+            fail(QStringLiteral("no component"));
+        }
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const { throw LayoutError(m_fileName, m_line, what); }
+
+    Node readHeader(const QString &header) const
+    {
+        const QStringList words = header.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 2 || !isIdentifier(words[0]) || !isIdentifier(words[1]))
+            fail(QStringLiteral("expected \"Kind Name {\""));
+        Node node;
+        node.kind = words[0];
+        node.name = words[1];
+        node.line = m_line;
+        return node;
+    }
+
+    Property readProperty(const QString &line) const
+    {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            fail(QStringLiteral("expected \"Name = value\""));
+        Property property;
+        property.name = line.left(equals).trimmed();
+        property.line = m_line;
+        if (!isIdentifier(property.name))
+            fail(QStringLiteral("bad property name \"%1\"").arg(property.name));
+        property.value = readValue(line.mid(equals + 1).trimmed());
+        return property;
+    }
+
+    Value readValue(const QString &text) const
+    {
+        Value value;
+        if (text.startsWith(QLatin1Char('"'))) {
+            value.type = Value::Type::String;
+            bool closed = false;
+            for (qsizetype i = 1; i < text.size(); ++i) {
+                const QChar c = text.at(i);
+                if (c == QLatin1Char('\\')) {
+                    if (++i >= text.size())
+                        break;
+                    value.text.append(text.at(i));
+                } else if (c == QLatin1Char('"')) {
+                    if (i != text.size() - 1)
+                        fail(QStringLiteral("text after the closing quote"));
+                    closed = true;
+                    break;
+                } else {
+                    value.text.append(c);
+                }
+            }
+            if (!closed)
+                fail(QStringLiteral("unterminated string"));
+            return value;
+        }
+        if (text.startsWith(QLatin1Char('['))) {
+            if (!text.endsWith(QLatin1Char(']')))
+                fail(QStringLiteral("unterminated set"));
+            value.type = Value::Type::Set;
+            const QString inner = text.mid(1, text.size() - 2).trimmed();
+            if (!inner.isEmpty()) {
+                for (const QString &member : inner.split(QLatin1Char(','))) {
+                    const QString name = member.trimmed();
+                    if (!isIdentifier(name))
+                        fail(QStringLiteral("bad set member \"%1\"").arg(name));
+                    value.names.append(name);
+                }
+            }
+            return value;
+        }
+        if (text == QLatin1String("true") || text == QLatin1String("false")) {
+            value.type = Value::Type::Boolean;
+            value.boolean = text == QLatin1String("true");
+            return value;
+        }
+        bool isNumber = false;
+        const qint64 number = text.toLongLong(&isNumber);
+        if (isNumber) {
+            value.type = Value::Type::Integer;
+            value.integer = number;
+            return value;
+        }
+        if (!isIdentifier(text))
+            fail(QStringLiteral("bad value \"%1\"").arg(text));
+        value.type = Value::Type::Name;
+        value.text = text;
+        return value;
+    }
+
+    QString m_fileName;
+    QStringList m_lines;
+    int m_line = 0;
+};
+
+} // namespace
+
+Node parseDescription(const QString &fileName, const QByteArray &text)
+{
+    return Reader(fileName, text).read();
+}
+
+} // namespace layout

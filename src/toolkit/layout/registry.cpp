@@ -1,0 +1,185 @@
+#include "toolkit/layout/registry.h"
+
+#include "toolkit/error.h"
+#include "toolkit/form.h"
+#include "toolkit/layout/kinds.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QWidget>
+
+namespace layout {
+
+Registry &Registry::instance()
+{
+    static Registry registry = [] {
+        Registry r;
+        // Registered explicitly: a static library drops registrations nobody refers to.
+        registerFormKind(r);
+        registerControlKinds(r);
+        registerMenuKinds(r);
+        registerGridKinds(r);
+        return r;
+    }();
+    return registry;
+}
+
+void Registry::add(const Kind &kind)
+{
+    m_kinds.insert(kind.name, kind);
+}
+
+const Kind *Registry::find(const QString &name) const
+{
+    const auto it = m_kinds.constFind(name);
+    return it == m_kinds.constEnd() ? nullptr : &it.value();
+}
+
+Loader::Loader(TForm *form, const QString &fileName) : m_form(form), m_fileName(fileName) { }
+
+void Loader::fail(int line, const QString &what) const
+{
+    throw LayoutError(m_fileName, line, what);
+}
+
+void Loader::apply(const Node &root)
+{
+    const QString className = QString::fromLatin1(m_form->metaObject()->className());
+    if (root.kind != className)
+        fail(root.line, QStringLiteral("the window is of class %1, not %2").arg(className, root.kind));
+    const Kind *formKind = Registry::instance().find(QStringLiteral("TForm"));
+    Q_ASSERT(formKind);
+    m_form->setObjectName(root.name);
+    m_components.insert(root.name, m_form);
+
+    // Children first, so that the window's own properties can name them; then the window's.
+    for (const Node &child : root.children)
+        create(child, m_form, m_form->clientArea());
+    setAll(*formKind, m_form, root);
+    for (const auto &step : std::as_const(m_later))
+        step();
+
+    // Every component field the window class declares must have been filled.
+    const QMetaObject *meta = m_form->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty field = meta->property(i);
+        if (!(field.metaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        if (!field.read(m_form).value<QObject *>())
+            fail(root.line, QStringLiteral("no component for the field %1").arg(QString::fromLatin1(field.name())));
+    }
+}
+
+void Loader::create(const Node &node, QObject *owner, QWidget *container)
+{
+    const Kind *kind = Registry::instance().find(node.kind);
+    if (!kind)
+        fail(node.line, QStringLiteral("unknown component kind %1").arg(node.kind));
+    if (m_components.contains(node.name))
+        fail(node.line, QStringLiteral("the name %1 is used twice").arg(node.name));
+    QObject *component = kind->create(owner, container, *this);
+    component->setObjectName(node.name);
+    m_components.insert(node.name, component);
+
+    // The window's field of the same name, if it declares one, refers to the component.
+    const QMetaObject *meta = m_form->metaObject();
+    const int fieldIndex = meta->indexOfProperty(node.name.toLatin1().constData());
+    if (fieldIndex >= 0) {
+        const QMetaProperty field = meta->property(fieldIndex);
+        const QMetaObject *fieldClass = field.metaType().metaObject();
+        if (!fieldClass || !component->metaObject()->inherits(fieldClass))
+            fail(node.line, QStringLiteral("the field %1 is not of kind %2").arg(node.name, node.kind));
+        field.write(m_form, QVariant(field.metaType(), &component));
+    }
+
+    QWidget *childContainer = qobject_cast<QWidget *>(component);
+    for (const Node &child : node.children)
+        create(child, component, childContainer ? childContainer : container);
+    setAll(*kind, component, node);
+}
+
+void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
+{
+    for (const Property &property : node.properties) {
+        QString key = property.name;
+        // Grouped properties such as Font.Height are registered under their group.
+        if (!kind.setters.contains(key) && key.contains(QLatin1Char('.')))
+            key = key.left(key.indexOf(QLatin1Char('.'))) + QStringLiteral(".*");
+        const auto it = kind.setters.constFind(key);
+        if (it == kind.setters.constEnd())
+            fail(property.line, QStringLiteral("%1 has no property %2").arg(node.kind, property.name));
+        it.value()(component, property, *this);
+    }
+}
+
+qint64 Loader::integer(const Property &property) const
+{
+    if (property.value.type != Value::Type::Integer)
+        fail(property.line, QStringLiteral("%1 takes a number").arg(property.name));
+    return property.value.integer;
+}
+
+QString Loader::string(const Property &property) const
+{
+    if (property.value.type != Value::Type::String)
+        fail(property.line, QStringLiteral("%1 takes a text in quotes").arg(property.name));
+    return property.value.text;
+}
+
+QString Loader::name(const Property &property) const
+{
+    if (property.value.type != Value::Type::Name)
+        fail(property.line, QStringLiteral("%1 takes a name").arg(property.name));
+    return property.value.text;
+}
+
+bool Loader::boolean(const Property &property) const
+{
+    if (property.value.type != Value::Type::Boolean)
+        fail(property.line, QStringLiteral("%1 takes true or false").arg(property.name));
+    return property.value.boolean;
+}
+
+QStringList Loader::set(const Property &property) const
+{
+    if (property.value.type != Value::Type::Set)
+        fail(property.line, QStringLiteral("%1 takes a set [..]").arg(property.name));
+    return property.value.names;
+}
+
+int Loader::choice(const Property &property, const QStringList &choices) const
+{
+    const QString value = name(property);
+    const qsizetype index = choices.indexOf(value);
+    if (index < 0)
+        fail(property.line, QStringLiteral("%1 cannot be %2").arg(property.name, value));
+    return static_cast<int>(index);
+}
+
+std::function<void(QObject *)> Loader::handler(const Property &property) const
+{
+    const QString method = name(property);
+    const QByteArray signature = method.toLatin1() + "(QObject*)";
+    const QMetaObject *meta = m_form->metaObject();
+    const int index = meta->indexOfMethod(signature.constData());
+    if (index < 0)
+        fail(property.line, QStringLiteral("the window has no handler %1").arg(method));
+    const QMetaMethod target = meta->method(index);
+    TForm *form = m_form;
+    return [form, target](QObject *sender) { target.invoke(form, Qt::DirectConnection, Q_ARG(QObject *, sender)); };
+}
+
+void Loader::later(std::function<void()> step)
+{
+    m_later.append(std::move(step));
+}
+
+QObject *Loader::component(const QString &name, int line) const
+{
+    QObject *found = m_components.value(name);
+    if (!found)
+        fail(line, QStringLiteral("there is no component %1").arg(name));
+    return found;
+}
+
+} // namespace layout

@@ -1,0 +1,3 @@
+#include "uende.h"
+
+TForm2 *Form2 = nullptr;

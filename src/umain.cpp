@@ -1,0 +1,17 @@
+#include "umain.h"
+
+#include "Uabout.h"
+#include "uende.h"
+
+TForm1 *Form1 = nullptr;
+
+void TForm1::Bend1Click(QObject *)
+{
+    if (Form2->ShowModal() == 6)
+        Close();
+}
+
+void TForm1::Infobr1Click(QObject *)
+{
+    AboutBox->ShowModal();
+}
