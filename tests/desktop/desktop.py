@@ -6,6 +6,14 @@ read windows through xprop and xwininfo, send input through xdotool (XTEST, so t
 manager sees it as a user would make it) and read pixels from screenshots.
 
 Only the Python standard library is used; the X tools come from Debian packages.
+
+Environment:
+  TABLI_EXE              the program under test (main() sets it from the first argument)
+  TABLI_DESKTOP_TIMEOUT  seconds every wait may take before it fails (default 20)
+  TABLI_DESKTOP_SHOTS    a directory: each desktop leaves a last screenshot there, named after
+                         its test, when it closes
+  TABLI_DESKTOP_KEEP     keep each desktop's directory (server, window manager and program
+                         logs) instead of removing it
 """
 
 import atexit
@@ -13,6 +21,7 @@ import collections
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -256,7 +265,6 @@ class Desktop:
 
     @staticmethod
     def _read_line(fd, process):
-        import select
         data = b""
         deadline = time.monotonic() + DEFAULT_TIMEOUT
         while not data.endswith(b"\n"):
@@ -355,6 +363,12 @@ class Desktop:
         """The top-level windows icewm manages, in mapping order."""
         return [Window(self, wid) for wid in _ids(self.root_property("_NET_CLIENT_LIST") or "")]
 
+    def root_children(self):
+        """Every child of the root window, bottom to top: managed frames, override-redirect
+        windows such as open menus, and unmapped windows."""
+        out = self.xwininfo("-root", "-children")
+        return [Window(self, wid) for wid in _ids(out.split("children:", 1)[-1])[::-1]]
+
     def active_window(self):
         ids = _ids(self.root_property("_NET_ACTIVE_WINDOW") or "")
         return Window(self, ids[0]) if ids and ids[0] else None
@@ -444,6 +458,22 @@ class Program:
     def windows(self):
         """This program's managed top-level windows (by _NET_WM_PID)."""
         return [w for w in self.desktop.client_list() if w.pid() == self.pid]
+
+    def taskbar_windows(self):
+        """The program's managed windows that ask for a task-bar entry (no SKIP_TASKBAR)."""
+        return [w for w in self.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.net_wm_state()]
+
+    def popups(self):
+        """The program's mapped override-redirect windows (open menus, tooltips), top first."""
+        found = []
+        for w in self.desktop.root_children()[::-1]:
+            try:
+                info = w._info()
+            except DesktopError:
+                continue  # gone meanwhile
+            if "Override Redirect State: yes" in info and "IsViewable" in info and w.pid() == self.pid:
+                found.append(w)
+        return found
 
     def describe(self):
         """A description of the program's state for failure messages."""
