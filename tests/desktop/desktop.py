@@ -253,7 +253,7 @@ class Desktop:
                                  self._base_env(), log, pass_fds=(write_end,))
             finally:
                 os.close(write_end)
-            answer = self._read_line(read_end, process)
+            answer = self._read_line(read_end)
             os.close(read_end)
             if answer.strip() == str(number):
                 self.xvfb = process
@@ -264,7 +264,7 @@ class Desktop:
                            % (FIRST_DISPLAY, LAST_DISPLAY, _tail(log)))
 
     @staticmethod
-    def _read_line(fd, process):
+    def _read_line(fd):
         data = b""
         deadline = time.monotonic() + DEFAULT_TIMEOUT
         while not data.endswith(b"\n"):
