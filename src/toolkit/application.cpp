@@ -34,6 +34,9 @@ void onTerminationSignal(int)
 
 char **programArguments(const char *programName)
 {
+    // Layouts are in device pixels. A screen whose text is larger is met by scaling at
+    // creation, as the layouts expect, not by Qt enlarging every pixel.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     g_argv[0] = const_cast<char *>(programName);
     return g_argv;
 }
@@ -107,6 +110,25 @@ void Application::formCreated(TForm *form)
     m_mainForm = form;
     // The main window's own system window exists from its creation on, still hidden.
     form->winId();
+}
+
+int Application::start(const std::function<void()> &createWindows)
+{
+    try {
+        createWindows();
+    } catch (const TabliError &error) {
+        showStartupError(error.kind(), error.message());
+        return 1;
+    } catch (const std::bad_alloc &) {
+        showStartupError(QStringLiteral("std::bad_alloc"), QStringLiteral("Zu wenig Arbeitsspeicher"));
+        return 1;
+    } catch (const std::exception &error) {
+        showStartupError(QStringLiteral("std::exception"), QString::fromUtf8(error.what()));
+        return 1;
+    }
+    run();
+    teardown();
+    return 0;
 }
 
 void Application::run()

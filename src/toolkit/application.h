@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class TForm;
 class QSocketNotifier;
 
@@ -50,6 +52,11 @@ public:
 
     TForm *mainForm() const { return m_mainForm; }
     const QList<QPointer<TForm>> &forms() const { return m_forms; }
+
+    // The start-up steps after the application object exists: `createWindows` sets the title
+    // and creates the windows; then run and tear down. Returns the exit code: 0 after a normal
+    // end, 1 after an error during start-up, which is shown first.
+    int start(const std::function<void()> &createWindows);
 
     // Shows the main window and runs the message loop until the quit request is taken.
     void run();

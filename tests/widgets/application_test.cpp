@@ -1,0 +1,343 @@
+// The application object and windows built from stored descriptions, on the offscreen platform.
+
+#include "Uabout.h"
+#include "toolkit/application.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/form.h"
+#include "uende.h"
+#include "umain.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+// A window with a description that the test hands in, and a handler that fails on demand.
+class TProbeForm : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TLabel *Label1 MEMBER Label1)
+
+public:
+    using TForm::TForm;
+    enum class Failure { None, Error, SilentAbort };
+
+    Q_INVOKABLE void Label1DblClick(QObject *)
+    {
+        ++calls;
+        if (failure == Failure::Error)
+            throw TabliError("TestError", QStringLiteral("Öppis isch schiefgloffe"));
+        if (failure == Failure::SilentAbort)
+            throw SilentAbort();
+    }
+
+    TLabel *Label1 = nullptr;
+    int calls = 0;
+    Failure failure = Failure::None;
+};
+
+// A window class whose description the program does not carry.
+class TMissingForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    using TForm::TForm;
+};
+
+namespace {
+
+const QByteArray probeDescription = R"(TProbeForm Probe {
+    Caption = "Probe"
+    ClientWidth = 200
+    ClientHeight = 100
+    BorderStyle = bsDialog
+    TLabel Label1 {
+        Left = 10
+        Top = 10
+        Width = 100
+        Height = 20
+        Caption = "Doppelklick"
+        OnDblClick = Label1DblClick
+    }
+}
+)";
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Waits, from inside whatever loop is running, for the next message box, notes what it
+// shows and presses its OK button.
+void answerNextMessageBox(SeenBox *seen)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->buttons().size();
+        box->button(QMessageBox::Ok)->click();
+        timer->deleteLater();
+    });
+    timer->start(5);
+}
+
+} // namespace
+
+class ApplicationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupErrorEndsWithExitCode1();
+    void brokenDescriptionNamesFileAndLine_data();
+    void brokenDescriptionNamesFileAndLine();
+    void windowsAreCreatedInOrderAndHidden();
+    void mainWindowLayout();
+    void scalingAtCreation_data();
+    void scalingAtCreation();
+    void dialogClientSizeIsScaled();
+    void escapedErrorIsShownAndProgramGoesOn();
+    void silentAbortShowsNothing();
+    void teardownHidesAllThenDestroysLastFirst();
+};
+
+void ApplicationTest::startupErrorEndsWithExitCode1()
+{
+    Application *app = Application::instance();
+    SeenBox seen;
+    answerNextMessageBox(&seen);
+    TMissingForm *missing = nullptr;
+    const int exitCode = app->start([&] {
+        app->setTitle(QStringLiteral("TABLI"));
+        app->createForm(missing);
+    });
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(seen.title, QStringLiteral("Anwendungsfehler"));
+    QVERIFY2(seen.text.contains(QStringLiteral("ResourceNotFound")), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("Ressource TMissingForm nicht gefunden")), qPrintable(seen.text));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    // A window whose creation failed is gone, and its variable is empty.
+    QCOMPARE(missing, nullptr);
+    QVERIFY(app->forms().isEmpty());
+    QCOMPARE(app->mainForm(), nullptr);
+}
+
+void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unknown kind") << QByteArray("TLabel Label1") << QByteArray("TLabelle Label1")
+                                  << "probe.layout:6: unknown component kind TLabelle";
+    QTest::newRow("unknown property") << QByteArray("Caption = \"Doppelklick\"") << QByteArray("Kaption = \"x\"")
+                                      << "probe.layout:11: TLabel has no property Kaption";
+    QTest::newRow("unknown handler") << QByteArray("= Label1DblClick") << QByteArray("= Label1Click")
+                                     << "probe.layout:12: the window has no handler Label1Click";
+    QTest::newRow("wrong window class") << QByteArray("TProbeForm Probe") << QByteArray("TForm2 Probe")
+                                        << "probe.layout:1: the window is of class TProbeForm, not TForm2";
+    QTest::newRow("text for a number") << QByteArray("Left = 10") << QByteArray("Left = \"10\"")
+                                       << "probe.layout:7: Left takes a number";
+    QTest::newRow("unknown choice") << QByteArray("BorderStyle = bsDialog") << QByteArray("BorderStyle = bsRound")
+                                    << "probe.layout:5: BorderStyle cannot be bsRound";
+    QTest::newRow("field without component") << QByteArray("TLabel Label1") << QByteArray("TLabel Label2")
+                                             << "probe.layout:1: no component for the field Label1";
+    QTest::newRow("field of another kind") << QByteArray("TLabel Label1 {") << QByteArray("TPanel Label1 {")
+                                           << "probe.layout:6: the field Label1 is not of kind TPanel";
+}
+
+void ApplicationTest::brokenDescriptionNamesFileAndLine()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, expected);
+    QByteArray text = probeDescription;
+    QVERIFY(text.contains(from));
+    text.replace(from, to);
+    TProbeForm form;
+    try {
+        form.loadDescription(QStringLiteral("probe.layout"), text);
+        QFAIL("the broken description was accepted");
+    } catch (const LayoutError &error) {
+        QCOMPARE(error.message(), expected);
+    }
+}
+
+void ApplicationTest::windowsAreCreatedInOrderAndHidden()
+{
+    Application *app = Application::instance();
+    app->setTitle(QStringLiteral("TABLI"));
+    app->createForm(Form1);
+    app->createForm(Form2);
+    app->createForm(AboutBox);
+    QCOMPARE(app->mainForm(), Form1);
+    QCOMPARE(app->forms().size(), 3);
+    QCOMPARE(app->forms().at(0).data(), Form1);
+    QCOMPARE(app->forms().at(1).data(), Form2);
+    QCOMPARE(app->forms().at(2).data(), AboutBox);
+    for (TForm *form : {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(AboutBox)})
+        QVERIFY2(!form->isVisible(), form->metaObject()->className());
+    // Only the main window has its own system window from creation on.
+    QVERIFY(Form1->testAttribute(Qt::WA_WState_Created));
+    QVERIFY(!Form2->testAttribute(Qt::WA_WState_Created));
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Zwirbelix Tabli - Bärndütsch edition"));
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Tabli beände"));
+    QCOMPARE(AboutBox->windowTitle(), QStringLiteral("Info über..."));
+    QCOMPARE(Form1->storedOuter(), QRect(196, 94, 796, 581));
+    // The stand-in fonts measure as the layouts were made, so nothing is scaled here.
+    for (TForm *form : {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(AboutBox)})
+        QCOMPARE(fonts::textHeight(fonts::resolve(form->fontSpec())), form->textHeight());
+    QCOMPARE(Form1->Image1->height(), 28);
+}
+
+void ApplicationTest::mainWindowLayout()
+{
+    Form1->applyStoredGeometry();
+    Form1->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWidget *client = Form1->clientArea();
+    const QRect clientRect = client->rect();
+    QCOMPARE(Form1->Image1->geometry(), QRect(0, 0, clientRect.width(), 28));
+    QCOMPARE(Form1->StringGrid1->geometry(), QRect(0, 28, clientRect.width(), clientRect.height() - 28));
+    // The menu bar sits above the client area, so the picture begins right below it.
+    QVERIFY(Form1->menuBarWidget());
+    QCOMPARE(client->geometry().top(), Form1->menuBarWidget()->geometry().bottom() + 1);
+
+    // Made so low that nothing remains below the strip, the grid keeps its bounds.
+    const QRect gridBefore = Form1->StringGrid1->geometry();
+    Form1->resize(Form1->width(), Form1->menuBarWidget()->height() + 20);
+    QCOMPARE(Form1->Image1->height(), 28);
+    QCOMPARE(Form1->StringGrid1->geometry(), gridBefore);
+    Form1->resize(500, 400);
+    QCOMPARE(Form1->StringGrid1->geometry(), QRect(0, 28, 500, client->height() - 28));
+    Form1->hide();
+}
+
+void ApplicationTest::scalingAtCreation_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("measured");
+    QTest::addColumn<QRect>("strip");
+    QTest::addColumn<QRect>("grid");
+    QTest::newRow("text as laid out: nothing changes") << 96 << 13 << QRect(0, 0, 788, 28) << QRect(0, 28, 788, 505);
+    QTest::newRow("larger text, 16 for 13") << 96 << 16 << QRect(0, 0, 970, 34) << QRect(0, 34, 970, 622);
+    QTest::newRow("smaller text, 10 for 13") << 96 << 10 << QRect(0, 0, 606, 22) << QRect(0, 22, 606, 388);
+}
+
+void ApplicationTest::scalingAtCreation()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, measured);
+    QFETCH(QRect, strip);
+    QFETCH(QRect, grid);
+    TForm1 form;
+    form.loadDescription();
+    form.scaleAtCreation(dpi, measured);
+    QCOMPARE(form.controlInfo(form.Image1)->bounds, strip);
+    QCOMPARE(form.controlInfo(form.StringGrid1)->bounds, grid);
+    // The main window stores its outer size, which it keeps with its place.
+    QCOMPARE(form.storedOuter(), QRect(196, 94, 796, 581));
+    // The picture keeps its own size.
+    QCOMPARE(form.Image1->Picture().size(), QSize(645, 29));
+}
+
+void ApplicationTest::dialogClientSizeIsScaled()
+{
+    TAboutBox box;
+    box.loadDescription();
+    QCOMPARE(box.storedClientSize(), QSize(385, 218));
+    box.scaleAtCreation(96, 20);
+    QCOMPARE(box.storedClientSize(), QSize(481, 273));
+    QCOMPARE(box.controlInfo(box.Panel1)->bounds, QRect(10, 10, 451, 201));
+
+    // On a finer screen the window's font grows first, unless it already has the size that
+    // the screen's default font has there.
+    TForm2 question;
+    question.loadDescription();
+    question.scaleAtCreation(120, 13);
+    QCOMPARE(question.fontSpec().height, -14);
+}
+
+void ApplicationTest::escapedErrorIsShownAndProgramGoesOn()
+{
+    TProbeForm form;
+    form.loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.failure = TProbeForm::Failure::Error;
+    SeenBox seen;
+    answerNextMessageBox(&seen);
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_COMPARE(seen.title, QStringLiteral("TABLI"));
+    QCOMPARE(seen.text, QStringLiteral("Öppis isch schiefgloffe"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    QCOMPARE(form.calls, 1);
+    // The program goes on: the next event is handled as usual.
+    form.failure = TProbeForm::Failure::None;
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(form.calls, 2);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void ApplicationTest::silentAbortShowsNothing()
+{
+    TProbeForm form;
+    form.loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.failure = TProbeForm::Failure::SilentAbort;
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(form.calls, 1);
+    // A box would open from the queue; by the time a later queued call runs, it would be up.
+    bool checked = false;
+    bool boxShown = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            boxShown = QApplication::activeModalWidget() != nullptr;
+            checked = true;
+        });
+    });
+    QTRY_VERIFY(checked);
+    QVERIFY(!boxShown);
+}
+
+void ApplicationTest::teardownHidesAllThenDestroysLastFirst()
+{
+    Application *app = Application::instance();
+    Form1->show();
+    QStringList destroyed;
+    bool anyVisibleAtFirstDestruction = true;
+    auto watch = [&](TForm *form, const QString &name) {
+        connect(form, &QObject::destroyed, this, [&, name] {
+            if (destroyed.isEmpty())
+                anyVisibleAtFirstDestruction = Form1->isVisible() || Form2->isVisible();
+            destroyed.append(name);
+        });
+    };
+    watch(Form1, QStringLiteral("Form1"));
+    watch(Form2, QStringLiteral("Form2"));
+    watch(AboutBox, QStringLiteral("AboutBox"));
+    app->teardown();
+    QCOMPARE(destroyed, (QStringList{"AboutBox", "Form2", "Form1"}));
+    QVERIFY(!anyVisibleAtFirstDestruction);
+    QVERIFY(app->forms().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    Application app(argv[0]);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"
