@@ -32,7 +32,8 @@ class Measurement:
 
 
 def outer_geometry(d, exe):
-    """The outer frame of the program's main window, from a run without the exit variable."""
+    """The outer frame of the program's main window, from a run without the exit variable;
+    None for a build that always quits after its first paint."""
     program = d.run([exe])
     try:
         window = program.wait_window(lambda w: w.frame_geometry().width > 100,
@@ -44,6 +45,10 @@ def outer_geometry(d, exe):
         except desktop.DesktopError:
             pass
         return window.frame_geometry()
+    except desktop.DesktopError:
+        if program.running():
+            raise
+        return None
     finally:
         program.kill()
 
@@ -95,7 +100,11 @@ def main():
         print("window has reached the X server (TABLI_BENCH_EXIT_AFTER_PAINT=1), then quits.")
         for name, exe in programs:
             g = outer_geometry(d, exe)
-            print("  %-8s main window outer frame %dx%d+%d+%d" % (name, g.width, g.height, g.x, g.y))
+            if g is None:
+                print("  %-8s quits after its first paint even without the variable; its outer "
+                      "frame is not measured" % name)
+            else:
+                print("  %-8s main window outer frame %dx%d+%d+%d" % (name, g.width, g.height, g.x, g.y))
         for _ in range(args.warm_up):
             for _, exe in programs:
                 measure(d, exe)
