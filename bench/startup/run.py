@@ -46,8 +46,9 @@ def outer_geometry(d, exe):
             pass
         return window.frame_geometry()
     except desktop.DesktopError:
+        # A build that quits after its first paint may vanish while its window is looked at.
         if program.running():
-            raise
+            program.wait_exit(timeout=5)
         return None
     finally:
         program.kill()
