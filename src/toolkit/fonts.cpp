@@ -1,6 +1,9 @@
 #include "toolkit/fonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPalette>
@@ -9,21 +12,75 @@ namespace fonts {
 
 namespace {
 
-// Families registered from files, keyed by the classic face they stand in for.
-QHash<QString, QString> &standIns()
+// A classic bitmap face and its strikes: the character height a description asks for (the
+// cell less its internal leading) and the strike that has it.
+struct Strike
 {
-    static QHash<QString, QString> families;
-    return families;
+    const char *face;
+    int characterHeight;
+    int cell;
+};
+
+const Strike strikes[] = {
+    {"MS Sans Serif", 11, 13},
+    {"MS Sans Serif", 13, 16},
+    {"MS Sans Serif", 16, 20},
+    {"System", 13, 16},
+};
+
+struct StandIn
+{
+    QString family;
+    QByteArray data;
+};
+
+// Stand-ins registered from files, keyed by the classic face they stand in for.
+QHash<QString, StandIn> &standIns()
+{
+    static QHash<QString, StandIn> faces;
+    return faces;
 }
 
 void registerFile(const QString &face, const QString &path)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    const int id = QFontDatabase::addApplicationFontFromData(data);
     if (id < 0)
         return;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
-        standIns().insert(face, families.first());
+        standIns().insert(face, StandIn{families.first(), data});
+}
+
+const StandIn *standInForFamily(const QString &family)
+{
+    for (const StandIn &standIn : std::as_const(standIns())) {
+        if (standIn.family == family)
+            return &standIn;
+    }
+    return nullptr;
+}
+
+// Loading a strike builds a font engine, so each is loaded once.
+QRawFont strikeOf(const QString &family, int cell)
+{
+    static QHash<QPair<QString, int>, QRawFont> loaded;
+    const QPair<QString, int> key(family, cell);
+    const auto it = loaded.constFind(key);
+    if (it != loaded.constEnd())
+        return it.value();
+    QRawFont raw;
+    if (const StandIn *standIn = standInForFamily(family)) {
+        raw = QRawFont(standIn->data, cell, QFont::PreferFullHinting);
+        // A font without that strike gives another size; it must not pass for it.
+        if (raw.isValid() && qRound(raw.ascent() + raw.descent()) != cell)
+            raw = QRawFont();
+    }
+    loaded.insert(key, raw);
+    return raw;
 }
 
 } // namespace
@@ -41,20 +98,25 @@ QFont resolve(const FontSpec &spec)
 {
     const int pixels = spec.height < 0 ? -spec.height : spec.height;
     QFont font;
-    const QString bitmapFamily = standIns().value(spec.name);
-    // The bitmap stand-ins carry one strike each and cannot embolden, so they serve only
-    // where their strike is what the description asks for.
-    const bool bitmapFits = !bitmapFamily.isEmpty()
-        && ((spec.name == QLatin1String("MS Sans Serif") && pixels == 11 && !spec.bold)
-            || (spec.name == QLatin1String("System") && pixels == 13));
-    if (bitmapFits) {
-        font.setFamily(bitmapFamily);
-        font.setPixelSize(spec.name == QLatin1String("System") ? 16 : 13);
+    const auto standIn = standIns().constFind(spec.name);
+    const Strike *strike = nullptr;
+    if (standIn != standIns().constEnd() && !spec.italic && !spec.underline && !spec.strikeOut) {
+        for (const Strike &candidate : strikes) {
+            if (spec.name == QLatin1String(candidate.face) && candidate.characterHeight == pixels
+                && strikeOf(standIn->family, candidate.cell).isValid())
+                strike = &candidate;
+        }
+    }
+    if (strike) {
+        font.setFamily(standIn->family);
+        font.setPixelSize(strike->cell);
+        // The system face is heavy by itself; only the others are emboldened.
+        font.setBold(spec.bold && spec.name != QLatin1String("System"));
     } else {
         font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         font.setPixelSize(pixels);
+        font.setBold(spec.bold);
     }
-    font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
@@ -65,7 +127,88 @@ QFont resolve(const FontSpec &spec)
 
 int textHeight(const QFont &font)
 {
-    return QFontMetrics(font).height();
+    return Face(font).height();
+}
+
+Face::Face(const QFont &font) : m_font(font)
+{
+    if (!font.italic() && !font.underline() && !font.strikeOut() && font.pixelSize() > 0)
+        m_raw = strikeOf(font.family(), font.pixelSize());
+    if (m_raw.isValid()) {
+        m_embolden = font.bold();
+        m_ascent = qRound(m_raw.ascent());
+        m_descent = qRound(m_raw.descent());
+    } else {
+        const QFontMetrics metrics(font);
+        m_ascent = metrics.ascent();
+        m_descent = metrics.descent();
+    }
+}
+
+int Face::width(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    if (!m_raw.isValid())
+        return QFontMetrics(m_font).horizontalAdvance(text);
+    const QList<quint32> glyphs = m_raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    qreal total = 0;
+    for (const QPointF &advance : advances)
+        total += advance.x();
+    const int extra = m_embolden ? static_cast<int>(glyphs.size()) + 1 : 0;
+    return qRound(total) + extra;
+}
+
+void Face::draw(QPainter &painter, const QPoint &topLeft, const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    if (!m_raw.isValid()) {
+        painter.save();
+        painter.setFont(m_font);
+        painter.drawText(topLeft.x(), topLeft.y() + m_ascent, text);
+        painter.restore();
+        return;
+    }
+    const QList<quint32> glyphs = m_raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF &advance : advances) {
+        positions.append(QPointF(x, m_ascent));
+        x += advance.x() + (m_embolden ? 1 : 0);
+    }
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(topLeft, run);
+    if (m_embolden)
+        painter.drawGlyphRun(topLeft + QPoint(1, 0), run);
+}
+
+QStringList wrapLines(const Face &face, const QString &text, int width)
+{
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString &paragraph : normalised.split(QLatin1Char('\n'))) {
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        QString line = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString longer = line + QLatin1Char(' ') + words.at(i);
+            if (face.width(longer) <= width) {
+                line = longer;
+            } else {
+                lines.append(line);
+                line = words.at(i);
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
 }
 
 } // namespace fonts

@@ -209,12 +209,26 @@ void TForm::applyStoredGeometry()
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_inShowing)
+        m_activatedInShowing = true;
+    const bool mayKnowFrame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
+        || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
+    const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame;
+    if (!mayKnowFrame || !isVisible() || !waitsForFrame)
+        return handled;
+    const QWindow *window = windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.isNull())
+        return handled;
     // The first time the frame is known, the outer size is made right.
-    if (!m_geometryFromFrame && !m_storesClientSize && isVisible()
-        && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
-            || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate)) {
-        if (QWindow *window = windowHandle(); window && !window->frameMargins().isNull())
-            applyStoredGeometry();
+    if (!m_geometryFromFrame && !m_storesClientSize)
+        applyStoredGeometry();
+    // A window centred with a borrowed frame is centred again if its own turns out otherwise.
+    if (m_centringFrame) {
+        const QMargins guessed = *m_centringFrame;
+        m_centringFrame.reset();
+        if (guessed != frame)
+            centreOnScreen(frame);
     }
     return handled;
 }
@@ -273,6 +287,10 @@ int TForm::ShowModal()
         return 2;
 
     QPointer<QWidget> previousActive = QApplication::activeWindow();
+    m_inShowing = true;
+    m_activatedInShowing = false;
+    if (previousActive == this)
+        previousActive = nullptr;
     m_modalResult = 0;
     setWindowModality(Qt::ApplicationModal);
     placeForShowing();
@@ -310,14 +328,19 @@ int TForm::ShowModal()
     if (m_modalResult == 0)
         m_modalResult = 2;
 
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused))
+    // The window's own focus control, which it keeps even while another program is active.
+    if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
         m_rememberedControl = focused;
     m_placedOnce = true;
+    m_centringFrame.reset();
     m_outer.moveTopLeft(pos());
+    // The user may have gone to another program meanwhile; that one keeps the activation.
+    // A window that was closed before its activation arrived still counts as active.
+    const bool userWentAway = m_activatedInShowing && !isActiveWindow();
+    m_inShowing = false;
     hide();
     setWindowModality(Qt::NonModal);
-    if (previousActive && previousActive->isVisible())
+    if (!userWentAway && previousActive && previousActive->isVisible())
         previousActive->activateWindow();
     return m_modalResult;
 }
@@ -331,21 +354,26 @@ void TForm::SetModalResult(int result)
 
 void TForm::placeForShowing()
 {
-    if (m_placedOnce) {
-        move(m_outer.topLeft());
-        return;
-    }
-    if (m_position != Position::ScreenCenter) {
+    if (m_placedOnce || m_position != Position::ScreenCenter) {
         move(m_outer.topLeft());
         return;
     }
     // Centred on the whole screen by the outer size. The frame of a window not yet shown is
-    // taken from the main window, which the same window manager has framed already.
+    // not known; the main window's, which the same window manager has framed already, stands
+    // in until it is (see event()).
     QMargins frame;
-    if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull())
+    if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull()) {
         frame = own->frameMargins();
-    else if (Application *app = Application::instance(); app && app->mainForm() && app->mainForm()->windowHandle())
-        frame = app->mainForm()->windowHandle()->frameMargins();
+    } else {
+        if (Application *app = Application::instance(); app && app->mainForm() && app->mainForm()->windowHandle())
+            frame = app->mainForm()->windowHandle()->frameMargins();
+        m_centringFrame = frame;
+    }
+    centreOnScreen(frame);
+}
+
+void TForm::centreOnScreen(const QMargins &frame)
+{
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(0, 0);
     const int outerWidth = width() + frame.left() + frame.right();
@@ -380,7 +408,7 @@ void TForm::closeEvent(QCloseEvent *event)
 
 QWidget *TForm::activeButton() const
 {
-    QWidget *focused = QApplication::focusWidget();
+    QWidget *focused = focusWidget();
     if (focused && isAncestorOf(focused) && qobject_cast<QPushButton *>(focused))
         return focused;
     for (const ControlInfo &control : m_controls) {

@@ -2,10 +2,12 @@
 
 #include "toolkit/fonts.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QMenuBar;
 class TMainMenu;
@@ -118,6 +120,7 @@ private:
     QList<QWidget *> focusCycle(QWidget *from, bool tabStopsOnly) const;
     void moveFocus(QWidget *from, bool forward, bool tabStopsOnly);
     void placeForShowing();
+    void centreOnScreen(const QMargins &frame);
     void endModalLoop();
     void layoutFrameParts();
 
@@ -137,7 +140,11 @@ private:
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
     bool m_placedOnce = false;
+    // The frame a first centring assumed, until the window's own frame is known.
+    std::optional<QMargins> m_centringFrame;
     bool m_geometryFromFrame = false;
     int m_modalResult = 0;
+    bool m_inShowing = false;
+    bool m_activatedInShowing = false;
     class QEventLoop *m_modalLoop = nullptr;
 };

@@ -1,12 +1,11 @@
 #include "toolkit/controls/controls.h"
 
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace {
 
@@ -15,9 +14,85 @@ TForm *formOf(const QWidget *widget)
     return qobject_cast<TForm *>(widget->window());
 }
 
+// One edge of a classic 3D frame. As lines have always been drawn there, the top-left colour
+// stops one pixel short of the far corners, which belong to the bottom-right colour.
+void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+{
+    painter.setPen(topLeft);
+    painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    painter.setPen(bottomRight);
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+void drawOutline(QPainter &painter, const QRect &r, const QColor &color)
+{
+    drawEdge(painter, r, color, color);
+}
+
+// The face and frame of a push button. The active button is ringed by a line in the window
+// frame colour; a button held down shows one shadow line inside in place of its raised edges.
+void drawButtonFrame(QPainter &painter, const QRect &bounds, const QPalette &palette, bool active, bool down)
+{
+    QRect r = bounds;
+    painter.fillRect(r, palette.color(QPalette::Button));
+    if (active) {
+        drawOutline(painter, r, palette.color(QPalette::Shadow));
+        r.adjust(1, 1, -1, -1);
+    }
+    if (down) {
+        drawOutline(painter, r, palette.color(QPalette::Dark));
+        return;
+    }
+    drawEdge(painter, r, palette.color(QPalette::Light), palette.color(QPalette::Shadow));
+    r.adjust(1, 1, -1, -1);
+    drawEdge(painter, r, palette.color(QPalette::Midlight), palette.color(QPalette::Dark));
+}
+
+// The dotted focus rectangle: every other pixel of its outline inverted, so that it shows on
+// any background.
+void drawFocusRect(QPainter &painter, const QRect &r)
+{
+    QList<QPoint> dots;
+    auto dot = [&dots](int x, int y) {
+        if ((x + y) % 2 == 0)
+            dots.append(QPoint(x, y));
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        if (r.bottom() > r.top())
+            dot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        if (r.right() > r.left())
+            dot(r.right(), y);
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(Qt::white);
+    painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
+    painter.restore();
+}
+
+// Where the focus rectangle of a push button goes: inside the frame, the raised edges and
+// a pixel of face.
+QRect focusRectOf(const QWidget *button)
+{
+    return button->rect().adjusted(4, 4, -4, -4);
+}
+
 } // namespace
 
 TImage::TImage(QWidget *parent) : QWidget(parent) { }
+
+void TImage::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (on)
+        SetPicture(m_picture);
+}
 
 void TImage::SetPicture(const QPixmap &picture)
 {
@@ -65,12 +140,26 @@ void TLabel::setTransparent(bool on)
     setBackgroundRole(QPalette::Button);
 }
 
+QStringList TLabel::lines() const
+{
+    if (!m_wordWrap)
+        return {m_caption};
+    return fonts::wrapLines(fonts::Face(font()), m_caption, width());
+}
+
 void TLabel::paintEvent(QPaintEvent *)
 {
+    // Lines run from the top-left corner down; what does not fit is cut off at the edges.
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    painter.drawText(rect(), flags, m_caption);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const fonts::Face face(font());
+    int y = 0;
+    for (const QString &line : lines()) {
+        if (y >= height())
+            break;
+        face.draw(painter, QPoint(0, y), line);
+        y += face.height();
+    }
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
@@ -132,24 +221,29 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
 
 bool TButton::isActiveButton() const
 {
-    const QWidget *focused = QApplication::focusWidget();
+    // The window's focus control counts even while another program is active: a window keeps
+    // its active button when it is in the background.
+    const QWidget *focused = window()->focusWidget();
     if (focused == this)
         return true;
     if (!isDefaultButton())
         return false;
-    const bool focusOnButton = focused && window()->isAncestorOf(focused) && qobject_cast<const QPushButton *>(focused);
-    return !focusOnButton;
+    return !(focused && qobject_cast<const QPushButton *>(focused));
 }
 
 void TButton::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
-    if (isActiveButton())
-        option.features |= QStyleOptionButton::DefaultButton;
-    painter.drawControl(QStyle::CE_PushButton, option);
+    QPainter painter(this);
+    const bool active = isActiveButton();
+    drawButtonFrame(painter, rect(), palette(), active, isDown());
+    // The caption is centred, and follows the button down by a pixel while it is held.
+    const fonts::Face face(font());
+    const int shift = isDown() ? 1 : 0;
+    const QPoint at((width() - face.width(text())) / 2 + shift, (height() - face.height()) / 2 + shift);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    face.draw(painter, at, text());
+    if (hasFocus())
+        drawFocusRect(painter, focusRectOf(this));
 }
 
 TBitBtn::TBitBtn(QWidget *parent) : TButton(parent) { }
@@ -189,35 +283,31 @@ TBitBtn::Placement TBitBtn::place(QSize button, QSize glyph, QSize caption, int 
     return result;
 }
 
+TBitBtn::Placement TBitBtn::placement() const
+{
+    // The glyph strip holds square images side by side.
+    const QSize glyphSize = m_glyph.isNull() ? QSize(0, 0) : QSize(m_glyph.height(), m_glyph.height());
+    const fonts::Face face(font());
+    const QSize captionSize(face.width(text()), face.height());
+    return place(size(), glyphSize, captionSize, m_margin, m_spacing, isDown());
+}
+
 void TBitBtn::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
+    QPainter painter(this);
     const bool active = isActiveButton();
-    if (active)
-        option.features |= QStyleOptionButton::DefaultButton;
-    // The focus rectangle is drawn below at its own place.
-    option.state &= ~QStyle::State_HasFocus;
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
-
-    const QSize glyphSize = m_glyph.isNull() ? QSize(0, 0) : QSize(m_glyph.height(), m_glyph.height());
-    const QFontMetrics metrics = fontMetrics();
-    const QSize captionSize(metrics.horizontalAdvance(text()), metrics.height());
-    const Placement at = place(size(), glyphSize, captionSize, m_margin, m_spacing, isDown());
+    drawButtonFrame(painter, rect(), palette(), active, isDown());
+    const Placement at = placement();
     if (!m_glyph.isNull()) {
-        const int frame = isEnabled() ? 0 : 1;
-        painter.drawPixmap(at.glyph.topLeft(), m_glyph, QRect(frame * glyphSize.width(), 0, glyphSize.width(), glyphSize.height()));
+        // The second image of the strip is the greyed one, for a disabled button.
+        const int image = isEnabled() ? 0 : 1;
+        const int side = m_glyph.height();
+        painter.drawPixmap(at.glyph.topLeft(), m_glyph, QRect(image * side, 0, side, side));
     }
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(at.caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
-    if (active) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(4, 4, -4, -4);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    fonts::Face(font()).draw(painter, at.caption.topLeft(), text());
+    // The picture button marks itself as the active one with its focus rectangle too, also
+    // while the focus is on a control that is no button.
+    if (active)
+        drawFocusRect(painter, focusRectOf(this));
 }

@@ -20,7 +20,7 @@ public:
 
     QPixmap Picture() const { return m_picture; }
     void SetPicture(const QPixmap &picture);
-    void setAutoSize(bool on) { m_autoSize = on; }
+    void setAutoSize(bool on);
     void setStretch(bool on) { m_stretch = on; update(); }
     void setCenter(bool on) { m_center = on; update(); }
     void setOnDblClick(Handler handler) { m_onDblClick = std::move(handler); }
@@ -48,8 +48,12 @@ public:
 
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; update(); }
+    bool WordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on) { m_wordWrap = on; update(); }
+    bool Transparent() const { return !autoFillBackground(); }
     void setTransparent(bool on);
+    // The lines the caption shows in the label's font and width.
+    QStringList lines() const;
     void setOnDblClick(Handler handler) { m_onDblClick = std::move(handler); }
 
 protected:
@@ -135,6 +139,11 @@ public:
         QRect caption;
     };
     static Placement place(QSize button, QSize glyph, QSize caption, int margin, int spacing, bool down);
+    // The placement for this button as it is now.
+    Placement placement() const;
+    int Margin() const { return m_margin; }
+    int Spacing() const { return m_spacing; }
+    QPixmap Glyph() const { return m_glyph; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
