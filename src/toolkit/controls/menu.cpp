@@ -2,8 +2,12 @@
 
 #include "toolkit/layout/kinds.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 void TMenuItem::Click()
 {
@@ -13,29 +17,142 @@ void TMenuItem::Click()
 
 namespace {
 
+// Keys meant for the bar that would otherwise reach the window's controls. Qt hands a key
+// to the focused control whenever no shortcut takes it, while a window's menu bar has
+// always kept F10 and every Alt+character for itself. The filter sits on the application
+// so that it sees a key before any control of the window does, including controls that
+// come and go (the grid's editor); keys for other windows and for open menus pass.
+class MenuBarKeys : public QObject
+{
+public:
+    MenuBarKeys(QMenuBar *bar, QWidget *window) : QObject(bar), m_bar(bar), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::ShortcutOverride) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != m_window)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (press && key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                toggleKeyboardMode();
+            return true;
+        }
+        // In keyboard mode the bar itself has the focus and reads letters as access keys.
+        if (widget == m_bar || m_bar->isAncestorOf(widget))
+            return false;
+        // Ctrl with Alt is left alone, since keyboards type characters with it.
+        const bool altCharacter = (modifiers & Qt::AltModifier)
+            && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && typesCharacter(key);
+        if (!altCharacter)
+            return false;
+        // No control may claim an Alt+character before the bar has seen it as an access key;
+        // an override left unaccepted lets the bar's access keys go first.
+        if (!press)
+            key->ignore();
+        // A press that arrives was taken by no title: the bar swallows it, as it always has.
+        return true;
+    }
+
+private:
+    static bool typesCharacter(const QKeyEvent *key)
+    {
+        const QString text = key->text();
+        if (!text.isEmpty())
+            return text.at(0).isPrint();
+        // Synthetic events may carry no text; the key code then stands for the character.
+        return key->key() >= Qt::Key_Space && key->key() <= Qt::Key_ydiaeresis;
+    }
+
+    bool inKeyboardMode() const { return m_bar->activeAction() && QApplication::focusWidget() == m_bar; }
+
+    // F10 does what pressing and releasing Alt does: it puts the bar into keyboard mode with
+    // the first title highlighted, or takes it out again. Qt's bar watches for exactly that
+    // pair on its window, so the pair is what it is given. The bar's own idea of its mode can
+    // lag behind what it shows (after its menu was closed from outside, as when the program
+    // loses the focus), so the pair is given again when the first one went the wrong way.
+    void toggleKeyboardMode()
+    {
+        if (!m_bar->isVisible() || !m_bar->isEnabled())
+            return;
+        const bool wanted = !inKeyboardMode();
+        for (int attempt = 0; attempt < 2 && inKeyboardMode() != wanted; ++attempt) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(m_window, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &release);
+        }
+    }
+
+    QMenuBar *m_bar;
+    QWidget *m_window;
+};
+
+// A click on a separator line or on the menu's frame chooses nothing and leaves the menu
+// open, where Qt would close it.
+class InertSpots : public QObject
+{
+public:
+    explicit InertSpots(QMenu *menu) : QObject(menu), m_menu(menu) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease
+            && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!m_menu->rect().contains(at))
+            return false;
+        const QAction *action = m_menu->actionAt(at);
+        return !action || action->isSeparator();
+    }
+
+private:
+    QMenu *m_menu;
+};
+
+void addCommand(QWidget *menu, TMenuItem *item)
+{
+    auto *action = new QAction(item->Caption(), menu);
+    action->setObjectName(item->objectName());
+    action->setEnabled(item->Enabled());
+    if (item->Checked()) {
+        // The check mark is the entry's look, not a state that choosing changes: the checked
+        // action of an exclusive group is not unchecked by triggering it.
+        action->setCheckable(true);
+        action->setChecked(true);
+        auto *group = new QActionGroup(action);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+        group->addAction(action);
+    }
+    QObject::connect(action, &QAction::triggered, item, &TMenuItem::Click);
+    menu->addAction(action);
+}
+
 void fillMenu(QMenu *menu, TMenuItem *parent)
 {
+    menu->setObjectName(parent->objectName());
+    menu->menuAction()->setObjectName(parent->objectName());
+    menu->menuAction()->setEnabled(parent->Enabled());
     QObject::connect(menu, &QMenu::aboutToShow, parent, &TMenuItem::Click);
+    new InertSpots(menu);
     for (TMenuItem *item : parent->items()) {
         if (item->isSeparator()) {
-            menu->addSeparator();
-            continue;
+            menu->addSeparator()->setObjectName(item->objectName());
+        } else if (!item->items().isEmpty()) {
+            fillMenu(menu->addMenu(item->Caption()), item);
+        } else {
+            addCommand(menu, item);
         }
-        if (!item->items().isEmpty()) {
-            QMenu *sub = menu->addMenu(item->Caption());
-            sub->setEnabled(item->Enabled());
-            fillMenu(sub, item);
-            continue;
-        }
-        QAction *action = menu->addAction(item->Caption());
-        action->setEnabled(item->Enabled());
-        if (item->Checked()) {
-            // The check mark is the entry's look, not a state that choosing changes.
-            action->setCheckable(true);
-            action->setChecked(true);
-            QObject::connect(action, &QAction::toggled, action, [action] { action->setChecked(true); });
-        }
-        QObject::connect(action, &QAction::triggered, item, &TMenuItem::Click);
     }
 }
 
@@ -44,11 +161,15 @@ void fillMenu(QMenu *menu, TMenuItem *parent)
 QMenuBar *TMainMenu::createMenuBar(QWidget *window)
 {
     auto *bar = new QMenuBar(window);
+    bar->setObjectName(objectName());
     for (TMenuItem *title : items()) {
-        QMenu *menu = bar->addMenu(title->Caption());
-        menu->setEnabled(title->Enabled());
-        fillMenu(menu, title);
+        // A title without entries is a command on the bar itself.
+        if (title->items().isEmpty())
+            addCommand(bar, title);
+        else
+            fillMenu(bar->addMenu(title->Caption()), title);
     }
+    new MenuBarKeys(bar, window);
     bar->show();
     return bar;
 }
@@ -79,7 +200,12 @@ void registerMenuKinds(Registry &registry)
         s[QStringLiteral("Checked")] = [item](QObject *o, const Property &p, Loader &l) { item(o)->setChecked(l.boolean(p)); };
         s[QStringLiteral("Enabled")] = [item](QObject *o, const Property &p, Loader &l) { item(o)->setEnabled(l.boolean(p)); };
         s[QStringLiteral("ShortCut")] = [item](QObject *o, const Property &p, Loader &l) {
-            item(o)->setShortCut(static_cast<int>(l.integer(p)));
+            // Shortcut keys are not built into the bar; a description asking for one would
+            // otherwise lose it without a word.
+            const qint64 shortCut = l.integer(p);
+            if (shortCut != 0)
+                l.fail(p.line, QStringLiteral("menu entries cannot have a ShortCut"));
+            item(o)->setShortCut(0);
         };
         s[QStringLiteral("OnClick")] = [item](QObject *o, const Property &p, Loader &l) { item(o)->setOnClick(l.handler(p)); };
         registry.add(kind);

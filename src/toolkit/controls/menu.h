@@ -4,11 +4,11 @@
 #include <functional>
 
 class QMenuBar;
-class QMenu;
 class QWidget;
 
 // One entry of a main menu: a title on the bar, a command, a separator ("-") or, with
-// children, a sub-menu. Its settings are fixed once the description is loaded.
+// children, a sub-menu. Its settings are fixed once the description is loaded; the bar is
+// built from them and does not follow later changes.
 class TMenuItem : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     QList<TMenuItem *> items() const { return findChildren<TMenuItem *>(QString(), Qt::FindDirectChildrenOnly); }
 
     // Raises the click event: for a command when it is chosen, for a title or sub-menu
-    // when its menu opens.
+    // when its menu opens. A disabled entry raises nothing.
     void Click();
 
 private:
@@ -52,5 +52,9 @@ public:
     explicit TMainMenu(QObject *parent = nullptr) : QObject(parent) { }
 
     QList<TMenuItem *> items() const { return findChildren<TMenuItem *>(QString(), Qt::FindDirectChildrenOnly); }
+
+    // Builds the bar as a child of `window`, with the keyboard handling a menu bar has
+    // always had there: F10 acts as Alt does, and a letter typed with Alt that no title
+    // takes is dropped instead of reaching a control as text.
     QMenuBar *createMenuBar(QWidget *window);
 };
