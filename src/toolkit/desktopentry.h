@@ -15,12 +15,15 @@ class DesktopEntry
 public:
     virtual ~DesktopEntry() = default;
 
-    // The entry that suits the running platform.
+    // The entry that suits the running platform: on an X11 desktop whose window manager can
+    // keep windows off its task bar, one entry for the whole program (desktopentry_x11.cpp);
+    // anywhere else this plain one, which leaves every window its own ordinary entry.
     static std::unique_ptr<DesktopEntry> create();
 
     virtual void setTitle(const QString &title) { (void)title; }
     virtual void setIcon(const QIcon &icon) { (void)icon; }
-    // Called once, before the main window is first shown.
+    // Called once, before the main window is first shown. A close request for the entry
+    // becomes a close request for this window.
     virtual void attachMainWindow(QWidget *mainWindow) { (void)mainWindow; }
     // Called for every top-level window of the program just before it is shown.
     virtual void windowAboutToShow(QWidget *window) { (void)window; }
