@@ -10,7 +10,7 @@ packages=(
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3 xvfb icewm xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind)
+  packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind)
 fi
 
 missing=()

@@ -405,7 +405,15 @@ class Desktop:
         self.tool("xdotool", "type", "--delay", "20", "--", text)
 
     def move_pointer(self, x, y):
-        self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+        # xdotool's own --sync waits for a motion event, which never comes when the pointer
+        # is already there; ask where the pointer is instead.
+        self.tool("xdotool", "mousemove", str(x), str(y))
+
+        def arrived():
+            out = self.tool("xdotool", "getmouselocation", "--shell")
+            place = dict(line.split("=", 1) for line in out.split() if "=" in line)
+            return place.get("X") == str(x) and place.get("Y") == str(y)
+        wait_until(arrived, message="the pointer at %d,%d" % (x, y))
 
     def click(self, x, y, button=1, repeat=1):
         """Clicks at screen coordinates."""
