@@ -257,6 +257,11 @@ private slots:
     void sizingGesture_data();
     void sizingGesture();
     void narrowedCutColumnFits();
+    void scrollBarsSetting_data();
+    void scrollBarsSetting();
+    void cellsInView_data();
+    void cellsInView();
+    void indexErrorIsAToolkitError();
     void thickLineBands_data();
     void thickLineBands();
     void twoFixedColumnsAndRows();
@@ -1294,6 +1299,103 @@ void GridCoreTest::twoFixedColumnsAndRows()
     QCOMPARE(grid.currentCell(), QPoint(2, 2));
     QCOMPARE(grid.topLeftCell(), QPoint(2, 2));
     QVERIFY(!gridNavigationMove(grid, Qt::Key_Left, Qt::NoModifier));
+}
+
+void GridCoreTest::scrollBarsSetting_data()
+{
+    QTest::addColumn<int>("scrollBars");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QSize>("client");
+
+    QTest::newRow("both") << int(GridScrollBars::ssBoth) << true << true << QSize(768, 485);
+    QTest::newRow("none") << int(GridScrollBars::ssNone) << false << false << QSize(784, 501);
+    QTest::newRow("horizontal only") << int(GridScrollBars::ssHorizontal) << true << false << QSize(784, 485);
+    QTest::newRow("vertical only") << int(GridScrollBars::ssVertical) << false << true << QSize(768, 501);
+}
+
+// A bar the settings leave out never shows, and takes no room; the view still scrolls over its
+// whole range by keyboard.
+void GridCoreTest::scrollBarsSetting()
+{
+    QFETCH(int, scrollBars);
+    GridSettings settings = storedSettings();
+    settings.ScrollBars = GridScrollBars(scrollBars);
+    GridCore grid(settings);
+    grid.setAvailableSize(storedRoom, barExtent);
+    QTEST(grid.scrollBarShown(Axis::Horizontal), "horizontal");
+    QTEST(grid.scrollBarShown(Axis::Vertical), "vertical");
+    QTEST(grid.clientSize(), "client");
+
+    pressAll(grid, "Ctrl+End");
+    QCOMPARE(grid.currentCell(), QPoint(31, 298));
+    const QPoint topLeft = grid.topLeftCell();
+    QCOMPARE(topLeft, QPoint(grid.AxisLayout(Axis::Horizontal).maximumFirst, grid.AxisLayout(Axis::Vertical).maximumFirst));
+    QCOMPARE(grid.AxisLayout(Axis::Horizontal).lastFullyVisible, 31);
+    QCOMPARE(grid.AxisLayout(Axis::Vertical).lastFullyVisible, 298);
+    for (Axis axis : { Axis::Horizontal, Axis::Vertical })
+        QCOMPARE(grid.scrollBarPosition(axis), grid.scrollBarShown(axis) ? 127 : 0);
+}
+
+void GridCoreTest::cellsInView_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<Axis>("axis");
+    QTest::addColumn<QList<int>>("indices");
+    QTest::addColumn<QList<int>>("starts");
+
+    QTest::newRow("columns at start") << "" << Axis::Horizontal << QList<int> { 0, 1, 2, 9, 10 }
+                                      << QList<int> { 0, 76, 152, 684, 760 };
+    QTest::newRow("rows at start") << "" << Axis::Vertical << QList<int> { 0, 1, 27, 28 }
+                                   << QList<int> { 0, 17, 459, 476 };
+    QTest::newRow("columns at the far end") << "Ctrl+End" << Axis::Horizontal << QList<int> { 0, 23, 24, 31 }
+                                            << QList<int> { 0, 76, 152, 684 };
+    QTest::newRow("rows scrolled by two") << "Ctrl+Down*2" << Axis::Vertical << QList<int> { 0, 3, 4, 29, 30 }
+                                          << QList<int> { 0, 17, 34, 459, 476 };
+}
+
+// The header cells, then the cells in view up to the one the client edge cuts, in order and
+// without gaps; the rows give a few of them.
+void GridCoreTest::cellsInView()
+{
+    QFETCH(QString, keys);
+    QFETCH(Axis, axis);
+    QFETCH(QList<int>, indices);
+    QFETCH(QList<int>, starts);
+    GridCore grid = storedGrid();
+    grid.SetColumnWidth(5, 40);
+    pressAll(grid, keys);
+    const std::vector<CellSpan> spans = grid.cellsInView(axis);
+    const GridAxisLayout layout = grid.AxisLayout(axis);
+    QCOMPARE(int(spans.size()), grid.fixedCount(axis) + layout.lastInView - layout.first + 1);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QCOMPARE(spans[i].size, grid.cellSize(axis, spans[i].index));
+        QCOMPARE(spans[i].start, grid.cellStart(axis, spans[i].index));
+        if (i > 0)
+            QCOMPARE(spans[i].start, spans[i - 1].start + spans[i - 1].size + layout.lineWidth);
+    }
+    QCOMPARE(spans.back().index, layout.lastInView);
+    for (qsizetype k = 0; k < indices.size(); ++k) {
+        const auto found = std::find_if(spans.begin(), spans.end(),
+                                        [&](const CellSpan &span) { return span.index == indices.at(k); });
+        QVERIFY2(found != spans.end(), qPrintable(QStringLiteral("cell %1 missing").arg(indices.at(k))));
+        // Column 5 is narrower; the starts given are for the view where it is not shown, or
+        // before it.
+        if (axis == Axis::Vertical || indices.at(k) <= 5 || grid.topLeftCell().x() > 5)
+            QVERIFY2(found->start == starts.at(k), qPrintable(QStringLiteral("cell %1 at %2").arg(indices.at(k)).arg(found->start)));
+    }
+}
+
+void GridCoreTest::indexErrorIsAToolkitError()
+{
+    const GridCore grid = storedGrid();
+    try {
+        grid.CellText(32, 0);
+        QFAIL("column 32 was accepted");
+    } catch (const TabliError &error) {
+        QCOMPARE(error.kind(), QStringLiteral("GridIndexError"));
+        QCOMPARE(error.message(), QStringLiteral("Gitterindex außerhalb des zulässigen Bereichs"));
+    }
 }
 
 QTEST_APPLESS_MAIN(GridCoreTest)

@@ -81,6 +81,7 @@ void GridCore::configure(const GridSettings &settings)
         refuseSetting("GridLineWidth", settings.GridLineWidth);
 
     m_settings = settings;
+    forgetLayouts();
     const GridOptions options = settings.Options;
     const bool vertLines = options.testAnyFlags(GridOption::goFixedVertLine | GridOption::goVertLine);
     const bool horzLines = options.testAnyFlags(GridOption::goFixedHorzLine | GridOption::goHorzLine);
@@ -157,6 +158,7 @@ GridChange GridCore::setCellSize(Axis axis, int index, int size)
         return nothing;
     }
     stored = size;
+    forgetLayouts();
     GridChange change = updateScrollRanges();
     change.wholeGrid = true;
     return change;
@@ -264,6 +266,7 @@ GridChange GridCore::moveView(QPoint topLeft)
         setAlong(change.pixelShift, axis, viewOffset(axis, oldFirst) - viewOffset(axis, newFirst));
         axisState(axis).first = newFirst;
     }
+    forgetLayouts();
     return change;
 }
 
@@ -286,7 +289,13 @@ GridChange GridCore::updateScrollRanges()
     const int fullWidth = m_available.width();
     const int fullHeight = m_available.height();
     auto remaining = [this](int full, bool barShown) { return std::max(0, full - (barShown ? m_barExtent : 0)); };
-    auto scrolls = [this](Axis axis, int extent) { return maximumFirst(axis, extent) > fixedCount(axis); };
+    const GridScrollBars allowed = m_settings.ScrollBars;
+    const bool horizontalAllowed = allowed == GridScrollBars::ssHorizontal || allowed == GridScrollBars::ssBoth;
+    const bool verticalAllowed = allowed == GridScrollBars::ssVertical || allowed == GridScrollBars::ssBoth;
+    auto scrolls = [this, horizontalAllowed, verticalAllowed](Axis axis, int extent) {
+        const bool allowedHere = axis == Axis::Horizontal ? horizontalAllowed : verticalAllowed;
+        return allowedHere && maximumFirst(axis, extent) > fixedCount(axis);
+    };
 
     bool horizontal = scrolls(Axis::Horizontal, fullWidth);
     int height = remaining(fullHeight, horizontal);
@@ -298,6 +307,7 @@ GridChange GridCore::updateScrollRanges()
     }
     m_barShown = { horizontal, vertical };
     m_client = QSize(width, height);
+    forgetLayouts();
 
     const QPoint topLeft = topLeftCell();
     GridChange change = moveView(QPoint(std::min(topLeft.x(), maximumFirst(Axis::Horizontal, width)),
@@ -409,7 +419,15 @@ int GridCore::viewOffset(Axis axis, int first) const
     return offset;
 }
 
-GridAxisLayout GridCore::AxisLayout(Axis axis) const
+const GridAxisLayout &GridCore::cachedLayout(Axis axis) const
+{
+    std::optional<GridAxisLayout> &cached = m_layouts[axis == Axis::Horizontal ? 0 : 1];
+    if (!cached)
+        cached = computeLayout(axis);
+    return *cached;
+}
+
+GridAxisLayout GridCore::computeLayout(Axis axis) const
 {
     const AxisState &state = axisState(axis);
     GridAxisLayout layout;
@@ -454,11 +472,39 @@ int GridCore::cellStart(Axis axis, int index) const
     return fixedEnd(axis) + viewOffset(axis, index) - viewOffset(axis, state.first);
 }
 
+void GridCore::forgetLayouts()
+{
+    m_layouts = {};
+    m_spansValid = { false, false };
+}
+
+const std::vector<CellSpan> &GridCore::cellsInView(Axis axis) const
+{
+    const std::size_t which = axis == Axis::Horizontal ? 0 : 1;
+    std::vector<CellSpan> &spans = m_spans[which];
+    if (m_spansValid[which])
+        return spans;
+    m_spansValid[which] = true;
+    const AxisState &state = axisState(axis);
+    const int lastInView = cachedLayout(axis).lastInView;
+    spans.clear();
+    int position = 0;
+    for (int i = 0; i < state.fixed; ++i) {
+        spans.push_back(CellSpan { i, position, state.sizes[std::size_t(i)] });
+        position += state.sizes[std::size_t(i)] + state.lineWidth;
+    }
+    for (int i = state.first; i <= lastInView; ++i) {
+        spans.push_back(CellSpan { i, position, state.sizes[std::size_t(i)] });
+        position += state.sizes[std::size_t(i)] + state.lineWidth;
+    }
+    return spans;
+}
+
 // The pixels [begin, end) of the cells from..to that are in view, clipped to the client area.
 std::optional<std::pair<int, int>> GridCore::rangeSpan(Axis axis, int from, int to) const
 {
     const AxisState &state = axisState(axis);
-    const int lastInView = AxisLayout(axis).lastInView;
+    const int lastInView = cachedLayout(axis).lastInView;
     from = std::max(from, 0);
     to = std::min(to, count(axis) - 1);
 

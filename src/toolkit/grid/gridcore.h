@@ -64,6 +64,15 @@ struct GridAxisLayout
     int maximumFirst = 0;     // the largest left column or top row the view may have
 };
 
+// One cell along an axis as it lies on screen: its index, its first pixel and its size without
+// the grid line, in client pixels. The last one in view may reach past the client area.
+struct CellSpan
+{
+    int index = 0;
+    int start = 0;
+    int size = 0;
+};
+
 enum class SizingKind { None, Column, Row };
 
 // A resizing zone found under the mouse, and then the state of the gesture it starts.
@@ -156,6 +165,7 @@ public:
     int barExtent() const { return m_barExtent; }
     QSize clientSize() const { return m_client; }
 
+    // A bar shows when its axis can scroll and the settings allow it.
     bool scrollBarShown(Axis axis) const;
     int scrollBarPosition(Axis axis) const;
     // The left column or top row an action leads to, within the view's range. The position
@@ -163,13 +173,16 @@ public:
     int scrollTarget(Axis axis, ScrollAction action, int position = 0) const;
     GridChange applyScrollAction(Axis axis, ScrollAction action, int position = 0);
 
-    GridAxisLayout AxisLayout(Axis axis) const;
+    GridAxisLayout AxisLayout(Axis axis) const { return cachedLayout(axis); }
     QRect CellArea(int col, int row) const;
     QPoint CellAtPoint(int x, int y) const;
     // The client rectangle covering those cells of a rectangle that are in view; empty if none.
     QRect cellsArea(const QRect &cells) const;
     // The client coordinate of a cell's first pixel in the present view, even outside it.
     int cellStart(Axis axis, int index) const;
+    // The fixed cells and then the scrollable ones from the view's first to the last in view,
+    // in order: what drawing walks along an axis.
+    const std::vector<CellSpan> &cellsInView(Axis axis) const;
 
     SizingHit SizingHitTest(int x, int y) const;
     // The size a gesture sets at its release, or nothing when it would be 1 or less.
@@ -196,6 +209,9 @@ private:
     int cellAt(Axis axis, int t) const;
     SizingHit lineHit(Axis axis, int t) const;
     GridChange moveView(QPoint topLeft);
+    const GridAxisLayout &cachedLayout(Axis axis) const;
+    GridAxisLayout computeLayout(Axis axis) const;
+    void forgetLayouts();
     GridChange updateScrollRanges();
 
     GridSettings m_settings;
@@ -207,4 +223,9 @@ private:
     int m_barExtent = 0;
     std::array<bool, 2> m_barShown { false, false };
     QSize m_client { 0, 0 };
+    // The layouts for the present sizes, view and client size: drawing and every repaint ask
+    // for them many times between changes.
+    mutable std::array<std::optional<GridAxisLayout>, 2> m_layouts;
+    mutable std::array<std::vector<CellSpan>, 2> m_spans;
+    mutable std::array<bool, 2> m_spansValid { false, false };
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <stdexcept>
+#include "toolkit/error.h"
 
 // Refusal of a grid operation given a column or row that the grid does not have. The grid is
 // left exactly as it was before the call.
-class GridIndexError : public std::runtime_error
+class GridIndexError : public TabliError
 {
 public:
-    GridIndexError() : std::runtime_error("Gitterindex außerhalb des zulässigen Bereichs") { }
+    GridIndexError() : TabliError("GridIndexError", QStringLiteral("Gitterindex außerhalb des zulässigen Bereichs")) { }
 };

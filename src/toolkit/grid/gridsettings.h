@@ -31,6 +31,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(GridOptions)
 std::optional<GridOption> gridOptionFromName(QStringView name);
 QString gridOptionName(GridOption option);
 
+// Which scroll bars a grid may show; each still shows only when its axis can scroll.
+enum class GridScrollBars { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // What a stored description may say about a grid's shape. Values a description leaves out keep
 // the defaults below.
 struct GridSettings
@@ -44,4 +47,5 @@ struct GridSettings
     int GridLineWidth = 1;
     GridOptions Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine
         | GridOption::goVertLine | GridOption::goHorzLine;
+    GridScrollBars ScrollBars = GridScrollBars::ssBoth;
 };

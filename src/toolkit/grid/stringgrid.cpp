@@ -1,28 +1,643 @@
 #include "toolkit/grid/stringgrid.h"
 
-#include "toolkit/layout/kinds.h"
+#include "toolkit/grid/gridnavigation.h"
+#include "toolkit/fonts.h"
+#include "toolkit/grid/gridpainter.h"
 
-TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The application's style, with the scroll box as long as the bar is wide: the classic box
+// of a bar that does not show how much of the whole is in view.
+class GridScrollBarStyle : public QProxyStyle
+{
+public:
+    explicit GridScrollBarStyle(QObject *owner) : QProxyStyle(QApplication::style()->name()) { setParent(owner); }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarSliderMin)
+            return QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// A scroll bar of the grid. The grid ignores the wheel, and so must its bars. When the view
+// moves, only the box's old and new places are drawn again, and of the bar only the trough and
+// the box, while no button of the mouse holds a part of the bar pressed.
+class GridScrollBar : public QScrollBar
+{
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setRange(0, GridCore::scrollBarMaximum);
+        setTracking(false);
+        // Without a page size the box keeps the style's fixed size, whatever the range.
+        setPageStep(0);
+        setSingleStep(1);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = true;
+        QScrollBar::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QScrollBar::mouseReleaseEvent(event);
+        m_pressed = event->buttons() != Qt::NoButton;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        const bool boxOnly = !m_boxMoved.isNull() && m_boxMoved.contains(event->rect()) && !m_pressed;
+        m_boxMoved = QRect();
+        if (!boxOnly) {
+            QScrollBar::paintEvent(event);
+        } else {
+            QPainter painter(this);
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            option.subControls = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage;
+            option.activeSubControls = QStyle::SC_None;
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        }
+        m_paintedBox = boxRect();
+    }
+
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderValueChange || m_pressed || m_paintedBox.isNull()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const QRect box = boxRect();
+        if (box != m_paintedBox) {
+            m_boxMoved |= box.united(m_paintedBox);
+            update(box.united(m_paintedBox));
+        }
+    }
+
+private:
+    QRect boxRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect m_paintedBox;
+    QRect m_boxMoved;
+    bool m_pressed = false;
+};
+
+ScrollAction scrollActionOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollAction::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollAction::LineForward;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollAction::PageBack;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollAction::PageForward;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollAction::ToStart;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollAction::ToEnd;
+    default:
+        return ScrollAction::ToPosition;
+    }
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_metrics(font())
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The window's dialog keys (Enter, Esc, Tab, the arrows) are the grid's own.
     setProperty("wantsAllKeys", true);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    // Every pixel is drawn by the grid, which lets moving the view shift what is on screen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        auto *bar = new GridScrollBar(axis == Axis::Horizontal ? Qt::Horizontal : Qt::Vertical, this);
+        bar->hide();
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, axis](int action) { scrollBarAction(axis, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this, [this, axis](int value) { scrollBarValueChanged(axis, value); });
+        m_bars[axis == Axis::Horizontal ? 0 : 1] = bar;
+    }
+    // Made after the bars, so that it outlives them: children go in the order they came.
+    auto *barStyle = new GridScrollBarStyle(this);
+    for (QScrollBar *bar : m_bars)
+        bar->setStyle(barStyle);
+    updateAvailableSize();
 }
 
-namespace layout {
+TStringGrid::~TStringGrid() = default;
 
-void registerGridKinds(Registry &registry)
+void TStringGrid::setSettings(const GridSettings &settings)
 {
-    Kind kind;
-    kind.name = QStringLiteral("TStringGrid");
-    kind.create = [](QObject *, QWidget *container, Loader &l) -> QObject * {
-        return makeControl<TStringGrid>(container, l, true, true);
-    };
-    addControlSetters(kind);
-    for (const char *name : {"ColCount", "RowCount", "DefaultColWidth", "DefaultRowHeight", "Options"})
-        kind.setters[QString::fromLatin1(name)] = [](QObject *, const Property &, Loader &) { };
-    registry.add(kind);
+    m_core.configure(settings);
+    updateAvailableSize();
+    layoutScrollBars();
+    update();
 }
 
-} // namespace layout
+void TStringGrid::setBorderStyle(BorderStyle style)
+{
+    m_borderStyle = style;
+    updateAvailableSize();
+    update();
+}
+
+void TStringGrid::setCtl3D(bool ctl3D)
+{
+    m_ctl3D = ctl3D;
+    m_look.reset();
+    updateAvailableSize();
+    update();
+}
+
+void TStringGrid::setColorName(const QString &name)
+{
+    m_colorName = name;
+    m_look.reset();
+    update();
+}
+
+void TStringGrid::setFixedColorName(const QString &name)
+{
+    m_fixedColorName = name;
+    m_look.reset();
+    update();
+}
+
+int TStringGrid::borderWidth() const
+{
+    if (m_borderStyle == BorderStyle::None)
+        return 0;
+    return m_ctl3D ? 2 : 1;
+}
+
+QRect TStringGrid::clientRect() const
+{
+    return QRect(clientOrigin(), m_core.clientSize());
+}
+
+void TStringGrid::updateAvailableSize()
+{
+    const int border = borderWidth();
+    apply(m_core.setAvailableSize(size() - QSize(2 * border, 2 * border), scrollBarExtent));
+}
+
+void TStringGrid::SetCellText(int col, int row, const QString &text)
+{
+    if (m_core.SetCellText(col, row, text))
+        repaintCells(QRect(col, row, 1, 1));
+}
+
+void TStringGrid::SetCurrentCell(int col, int row, bool keepAnchor)
+{
+    apply(m_core.SetCurrentCell(col, row, keepAnchor));
+}
+
+void TStringGrid::ScrollCellIntoView(int col, int row)
+{
+    apply(m_core.ScrollCellIntoView(col, row));
+}
+
+void TStringGrid::SetTopLeftCell(int col, int row)
+{
+    apply(m_core.SetTopLeftCell(col, row));
+}
+
+void TStringGrid::SetColumnWidth(int col, int width)
+{
+    apply(m_core.SetColumnWidth(col, width));
+}
+
+void TStringGrid::SetRowHeight(int row, int height)
+{
+    apply(m_core.SetRowHeight(row, height));
+}
+
+void TStringGrid::ViewMoved()
+{
+}
+
+// Whether two areas of cells lie side by side or one above the other with only a grid line
+// between them, so that together they make one rectangle.
+bool TStringGrid::areNeighbours(const QRect &a, const QRect &b) const
+{
+    const int columnLine = m_core.lineWidth(Axis::Horizontal);
+    const int rowLine = m_core.lineWidth(Axis::Vertical);
+    if (a.top() == b.top() && a.height() == b.height()) {
+        const int gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right()) - 1;
+        return gap >= 0 && gap <= columnLine;
+    }
+    if (a.left() == b.left() && a.width() == b.width()) {
+        const int gap = std::max(a.top(), b.top()) - std::min(a.bottom(), b.bottom()) - 1;
+        return gap >= 0 && gap <= rowLine;
+    }
+    return false;
+}
+
+// The order matters: the pixels on screen are shifted before the cells that changed are
+// invalidated at their new places.
+void TStringGrid::apply(const GridChange &change)
+{
+    if (change.scrollBarsChanged)
+        layoutScrollBars();
+    if (change.wholeGrid) {
+        update();
+    } else if (change.viewMoved()) {
+        shiftView(change);
+    }
+    // The same cell often comes twice, as the old current cell and in the selection's change,
+    // and neighbours are best repainted in one piece, the grid line between them included.
+    QVarLengthArray<QRect, 8> areas;
+    for (qsizetype k = 0; k < change.repaintCells.size(); ++k) {
+        const QRect &cells = change.repaintCells.at(k);
+        const auto seenBefore = change.repaintCells.cbegin() + k;
+        if (std::any_of(change.repaintCells.cbegin(), seenBefore, [&](const QRect &earlier) { return earlier.contains(cells); }))
+            continue;
+        QRect area = m_core.cellsArea(cells);
+        if (area.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < areas.size();) {
+            if (areas[i].contains(area) || area.contains(areas[i]) || areNeighbours(areas[i], area)) {
+                area |= areas[i];
+                areas.erase(areas.begin() + i);
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        areas.append(area);
+    }
+    for (const QRect &area : areas)
+        update(area.translated(clientOrigin()));
+    syncScrollBars();
+    if (change.viewMoved())
+        ViewMoved();
+}
+
+// Moves what is on screen by the distance the view moved and repaints only the strips that
+// come into view. The header row moves with the columns and the header column with the rows.
+// A cell cut by the client edge before or after the move is drawn again: its edges and focus
+// rectangle lie at the edge, not where the shifted pixels put them.
+void TStringGrid::shiftView(const GridChange &change)
+{
+    const QRect client = clientRect();
+    const GridAxisLayout columns = m_core.AxisLayout(Axis::Horizontal);
+    const GridAxisLayout rows = m_core.AxisLayout(Axis::Vertical);
+    const int dx = change.pixelShift.x();
+    const int dy = change.pixelShift.y();
+    const int scrolledWidth = columns.clientExtent - columns.fixedEnd;
+    const int scrolledHeight = rows.clientExtent - rows.fixedEnd;
+    if (std::abs(dx) >= scrolledWidth || std::abs(dy) >= scrolledHeight) {
+        update(client);
+        return;
+    }
+
+    // The cells cut at the far edges in the old view, worked out from the new one.
+    auto oldCut = [this](Axis axis, int oldFirst) {
+        const GridAxisLayout now = m_core.AxisLayout(axis);
+        int end = now.fixedEnd;
+        for (int i = oldFirst; i < m_core.count(axis); ++i) {
+            end += m_core.cellSize(axis, i) + now.lineWidth;
+            if (end > now.clientExtent + now.lineWidth)
+                return i;
+        }
+        return -1;
+    };
+    const QPoint current = m_core.currentCell();
+    auto repaintEdgeCells = [&](Axis axis, int index) {
+        if (index < 0)
+            return;
+        if (axis == Axis::Horizontal) {
+            repaintCells(QRect(index, 0, 1, m_core.fixedCount(Axis::Vertical)));
+            if (current.x() == index)
+                repaintCells(QRect(current, current));
+        } else {
+            repaintCells(QRect(0, index, m_core.fixedCount(Axis::Horizontal), 1));
+            if (current.y() == index)
+                repaintCells(QRect(current, current));
+        }
+    };
+
+    if (dx != 0) {
+        scroll(dx, 0, QRect(client.left() + columns.fixedEnd, client.top(), scrolledWidth, client.height()));
+        repaintEdgeCells(Axis::Horizontal, oldCut(Axis::Horizontal, change.oldTopLeft.x()));
+        repaintEdgeCells(Axis::Horizontal, columns.cut);
+    }
+    if (dy != 0) {
+        scroll(0, dy, QRect(client.left(), client.top() + rows.fixedEnd, client.width(), scrolledHeight));
+        repaintEdgeCells(Axis::Vertical, oldCut(Axis::Vertical, change.oldTopLeft.y()));
+        repaintEdgeCells(Axis::Vertical, rows.cut);
+    }
+}
+
+void TStringGrid::repaintCells(const QRect &cells)
+{
+    const QRect area = m_core.cellsArea(cells);
+    if (!area.isEmpty())
+        update(area.translated(clientOrigin()));
+}
+
+void TStringGrid::repaintCurrentCell()
+{
+    const QPoint current = m_core.currentCell();
+    repaintCells(QRect(current, current));
+}
+
+void TStringGrid::layoutScrollBars()
+{
+    const QRect client = clientRect();
+    QScrollBar *horizontal = scrollBar(Axis::Horizontal);
+    QScrollBar *vertical = scrollBar(Axis::Vertical);
+    horizontal->setGeometry(client.left(), client.bottom() + 1, client.width(), scrollBarExtent);
+    vertical->setGeometry(client.right() + 1, client.top(), scrollBarExtent, client.height());
+    horizontal->setVisible(m_core.scrollBarShown(Axis::Horizontal));
+    vertical->setVisible(m_core.scrollBarShown(Axis::Vertical));
+    update();
+}
+
+void TStringGrid::syncScrollBars()
+{
+    m_syncingBars = true;
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        QScrollBar *bar = scrollBar(axis);
+        const int position = m_core.scrollBarPosition(axis);
+        if (bar->sliderPosition() != position || bar->value() != position)
+            bar->setValue(position);
+    }
+    m_syncingBars = false;
+}
+
+// Arrow buttons, the trough, the release of the box and the bar's menu entries all come as
+// actions. The bar has already moved its box by its own rules; the grid's rule decides, and
+// the box is put where the grid's view now is.
+void TStringGrid::scrollBarAction(Axis axis, int action)
+{
+    if (action == QAbstractSlider::SliderNoAction)
+        return;
+    QScrollBar *bar = scrollBar(axis);
+    const int position = bar->sliderPosition();
+    apply(m_core.applyScrollAction(axis, scrollActionOf(action), position));
+    m_syncingBars = true;
+    bar->setSliderPosition(m_core.scrollBarPosition(axis));
+    m_syncingBars = false;
+}
+
+// The bar's "scroll here" sets its value without an action; any value the grid did not set
+// itself is such a command.
+void TStringGrid::scrollBarValueChanged(Axis axis, int value)
+{
+    if (m_syncingBars || value == m_core.scrollBarPosition(axis))
+        return;
+    apply(m_core.applyScrollAction(axis, ScrollAction::ToPosition, value));
+    syncScrollBars();
+}
+
+bool TStringGrid::isActiveControl() const
+{
+    const QWidget *focus = window()->focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TStringGrid::updateFocusLook()
+{
+    const bool focused = isActiveControl();
+    if (focused != m_drawnFocused) {
+        m_drawnFocused = focused;
+        repaintCurrentCell();
+    }
+}
+
+QColor TStringGrid::namedColor(const QString &name) const
+{
+    return colors::named(name, palette());
+}
+
+const GridLook &TStringGrid::look()
+{
+    if (m_look)
+        return *m_look;
+    GridLook look;
+    look.color = namedColor(m_colorName);
+    look.fixedColor = namedColor(m_fixedColorName);
+    look.text = palette().color(QPalette::Text);
+    look.highlight = namedColor(QStringLiteral("clHighlight"));
+    look.highlightText = namedColor(QStringLiteral("clHighlightText"));
+    look.edgeLight = namedColor(QStringLiteral("clBtnHighlight"));
+    look.edgeShadow = namedColor(QStringLiteral("clBtnShadow"));
+    look.fixedLine = namedColor(QStringLiteral("clBlack"));
+    // Silver lines would vanish on a silver background; grey ones take their place there.
+    const QColor silver = namedColor(QStringLiteral("clSilver"));
+    look.dataLine = look.color.rgb() == silver.rgb() ? namedColor(QStringLiteral("clGray")) : silver;
+    look.raisedFixedCells = m_ctl3D;
+    m_look = look;
+    return *m_look;
+}
+
+void TStringGrid::paintBorder(QPainter &painter) const
+{
+    const int w = width();
+    const int h = height();
+    if (m_borderStyle == BorderStyle::None || w < 4 || h < 4)
+        return;
+    const QPalette &p = palette();
+    if (!m_ctl3D) {
+        painter.setPen(p.color(QPalette::Shadow));
+        painter.drawRect(0, 0, w - 1, h - 1);
+        return;
+    }
+    // A sunken edge: the outer ring shadowed at the top and left and lit at the bottom and
+    // right, the inner ring dark at the top and left and light at the bottom and right.
+    painter.fillRect(0, 0, w - 1, 1, p.color(QPalette::Dark));
+    painter.fillRect(0, 0, 1, h - 1, p.color(QPalette::Dark));
+    painter.fillRect(0, h - 1, w, 1, p.color(QPalette::Light));
+    painter.fillRect(w - 1, 0, 1, h, p.color(QPalette::Light));
+    painter.fillRect(1, 1, w - 3, 1, p.color(QPalette::Shadow));
+    painter.fillRect(1, 1, 1, h - 3, p.color(QPalette::Shadow));
+    painter.fillRect(1, h - 2, w - 2, 1, p.color(QPalette::Midlight));
+    painter.fillRect(w - 2, 1, 1, h - 2, p.color(QPalette::Midlight));
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect client = clientRect();
+    if (!client.contains(event->rect()))
+        paintBorder(painter);
+    if (m_core.scrollBarShown(Axis::Horizontal) && m_core.scrollBarShown(Axis::Vertical)) {
+        const QRect corner(client.right() + 1, client.bottom() + 1, scrollBarExtent, scrollBarExtent);
+        if (event->rect().intersects(corner))
+            painter.fillRect(corner, palette().color(QPalette::Button));
+    }
+    if (client.isEmpty())
+        return;
+
+    GridLook look = this->look();
+    look.focused = m_drawnFocused;
+
+    const QFont cellFont = font();
+    const GridPainter cells(m_core, look, cellFont, m_metrics);
+    painter.translate(client.topLeft());
+    for (const QRect &rect : event->region()) {
+        const QRect dirty = rect.translated(-client.topLeft()).intersected(QRect(QPoint(0, 0), client.size()));
+        if (dirty.isEmpty())
+            continue;
+        // A clip of one rectangle keeps the painter on its quick path for filling rectangles.
+        painter.setClipRect(dirty);
+        cells.paint(painter, dirty);
+    }
+}
+
+void TStringGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateAvailableSize();
+    layoutScrollBars();
+}
+
+void TStringGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_metrics = QFontMetrics(font());
+        update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_look.reset();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TStringGrid::event(QEvent *event)
+{
+    // Tab and Shift+Tab would move the focus on; the grid takes them, to do nothing.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    handleGridKey(event);
+    // Whatever the grid does not use goes nowhere else either.
+    event->accept();
+}
+
+void TStringGrid::handleGridKey(QKeyEvent *event)
+{
+    if (const std::optional<GridMove> move = gridNavigationMove(m_core, event->key(), event->modifiers())) {
+        if (move->topLeftCell)
+            SetTopLeftCell(move->topLeftCell->x(), move->topLeftCell->y());
+        if (move->currentCell)
+            SetCurrentCell(move->currentCell->x(), move->currentCell->y(), move->keepAnchor);
+    }
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    handlePress(event, false);
+}
+
+// Qt reports the second press of a double click apart from the first.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    handlePress(event, true);
+}
+
+void TStringGrid::handlePress(QMouseEvent *event, bool doubleClick)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint() - clientOrigin();
+    if (beginSizingGesture(at, doubleClick))
+        return;
+    if (!doubleClick)
+        selectCellAt(at);
+}
+
+void TStringGrid::selectCellAt(QPoint clientPoint)
+{
+    if (!QRect(QPoint(0, 0), m_core.clientSize()).contains(clientPoint))
+        return;
+    const QPoint cell = m_core.CellAtPoint(clientPoint.x(), clientPoint.y());
+    if (cell.x() < m_core.fixedCount(Axis::Horizontal) || cell.y() < m_core.fixedCount(Axis::Vertical))
+        return;
+    if (cell != m_core.currentCell())
+        SetCurrentCell(cell.x(), cell.y(), false);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    continueSizingGesture(event->position().toPoint() - clientOrigin());
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    finishSizingGesture(event->position().toPoint() - clientOrigin());
+}
+
+// Row and column sizing has no gesture of its own yet: no press starts one.
+bool TStringGrid::beginSizingGesture(QPoint, bool)
+{
+    return false;
+}
+
+void TStringGrid::continueSizingGesture(QPoint)
+{
+}
+
+bool TStringGrid::finishSizingGesture(QPoint)
+{
+    return false;
+}
+
+void TStringGrid::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+// Qt's own handling repaints the whole widget; only the current cell's look depends on focus.
+void TStringGrid::focusInEvent(QFocusEvent *)
+{
+    updateFocusLook();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent *)
+{
+    updateFocusLook();
+}

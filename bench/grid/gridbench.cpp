@@ -1,0 +1,129 @@
+// Instruction counts of the grid's repaints, under valgrind's callgrind. The program shows the
+// main window with its grid at the stored size on the offscreen platform and takes each step
+// once to warm caches up, then once more while callgrind collects, dumping the counts under the
+// step's name. bench/grid/run.py runs it and prints each step against the full repaint.
+//
+// Without valgrind the steps simply run, which checks that the program works.
+
+#include "toolkit/application.h"
+#include "toolkit/grid/stringgrid.h"
+#include "umain.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Counts the paints the grid receives, so a step can wait for the one that follows it.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the step and the repaint it asks for: the window's update request is taken at once.
+// Should the request not be queued yet, waiting blocks in the event loop, which costs no
+// instructions while nothing happens.
+bool runStep(TStringGrid *grid, PaintCounter &counter, const std::function<void()> &step)
+{
+    const int before = counter.paints;
+    step();
+    QCoreApplication::sendPostedEvents(grid->window(), QEvent::UpdateRequest);
+    if (counter.paints != before)
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.paints == before) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+bool measure(TStringGrid *grid, PaintCounter &counter, const char *name, const std::function<void()> &step)
+{
+    // Once to warm up, once counted.
+    if (!runStep(grid, counter, step))
+        return false;
+    CALLGRIND_TOGGLE_COLLECT;
+    const bool painted = runStep(grid, counter, step);
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(name);
+    if (!painted)
+        std::fprintf(stderr, "gridbench: %s did not repaint the grid\n", name);
+    return painted;
+}
+
+} // namespace
+
+int main(int, char **argv)
+{
+    Application app(argv[0]);
+    app.setTitle(QStringLiteral("TABLI"));
+    app.createForm(Form1);
+    TStringGrid *grid = Form1->StringGrid1;
+    Form1->show();
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1))
+        return 2;
+    // The window's frame and menu bar differ from platform to platform; the grid gets its
+    // stored size.
+    const QSize stored(788, 505);
+    Form1->resize(Form1->size() + stored - grid->size());
+    QCoreApplication::processEvents();
+    if (grid->size() != stored || !grid->hasFocus()) {
+        std::fprintf(stderr, "gridbench: the grid is %dx%d%s\n", grid->width(), grid->height(),
+                     grid->hasFocus() ? "" : " and has no focus");
+        return 2;
+    }
+    PaintCounter counter(grid);
+    QTest::qWait(50);
+
+    // A key press as the keyboard delivers it to the focused grid; the release does nothing there.
+    auto key = [grid](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [grid, k, modifiers] {
+            QKeyEvent press(QEvent::KeyPress, k, modifiers);
+            QApplication::sendEvent(grid, &press);
+        };
+    };
+    // The grid's own operations, as a click or a key ends up calling them.
+    auto moveBy = [grid](int dx, int dy, bool keepAnchor) {
+        return [grid, dx, dy, keepAnchor] {
+            const QPoint to = grid->currentCell() + QPoint(dx, dy);
+            grid->SetCurrentCell(to.x(), to.y(), keepAnchor);
+        };
+    };
+    auto fullRepaint = [grid] { grid->update(); };
+    bool ok = true;
+    ok = ok && measure(grid, counter, "full repaint", fullRepaint);
+    ok = ok && measure(grid, counter, "move within the view", moveBy(1, 0, false));
+    ok = ok && measure(grid, counter, "stretch by one cell", moveBy(0, 1, true));
+    ok = ok && measure(grid, counter, "one-row scroll", key(Qt::Key_Down, Qt::ControlModifier));
+    // The same by key, the delivery of the key press included.
+    ok = ok && measure(grid, counter, "move by the Right key", key(Qt::Key_Right));
+    ok = ok && measure(grid, counter, "stretch by Shift+Down", key(Qt::Key_Down, Qt::ShiftModifier));
+    // A megabyte of text in a cell in view, with its lines broken now and then.
+    QString longText;
+    longText.reserve(1 << 20);
+    while (longText.size() < (1 << 20))
+        longText += QStringLiteral("Ä lange, lange Täxt i dr Zälle, ohni Änd. ");
+    longText.truncate(1 << 20);
+    grid->SetCellText(4, 8, longText);
+    ok = ok && measure(grid, counter, "full repaint, one megabyte in a cell", fullRepaint);
+    return ok ? 0 : 1;
+}

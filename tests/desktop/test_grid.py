@@ -1,0 +1,137 @@
+"""The cell grid in the real main window on a desktop: how it looks at start, and how the
+highlight of the current cell follows the keyboard and the mouse, read from screenshots."""
+
+import desktop
+
+CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+SILVER = (192, 192, 192)
+GREY = (128, 128, 128)
+NAVY = (0, 0, 128)
+
+# The grid's client area starts inside its 2-pixel sunken edge. Column c >= 1 starts at 76 * c
+# and row r >= 1 at 17 * r, in client pixels; the cell's content is 75 x 16.
+EDGE = 2
+
+
+def cell_point(col, row, first_col=1, first_row=1, dx=30, dy=8):
+    """A client pixel inside the content of a cell in view."""
+    x = 76 + (col - first_col) * 76 if col >= 1 else 0
+    y = 17 + (row - first_row) * 17 if row >= 1 else 0
+    return x + dx, y + dy
+
+
+class GridTest(desktop.DesktopTestCase):
+
+    def open(self):
+        program = self.start_program()
+        window = program.wait_titled(CAPTION)
+        self.program = program
+        self.window = window
+        self.origin = desktop.wait_until(self.find_grid, message=lambda: "the grid's sunken edge in the window\n%s"
+                                         % program.describe())
+        return window
+
+    def find_grid(self):
+        """The screen position of the grid's client area, found by its sunken edge: a grey and a
+        black line above the header row's white top edge."""
+        g = self.window.geometry()
+        shot = self.desktop.screenshot()
+        x = g.x + 300
+        for y in range(g.y, g.y + g.height - 3):
+            if (shot.pixel(x, y) == GREY and shot.pixel(x, y + 1) == BLACK and shot.pixel(x, y + 2) == WHITE
+                    and shot.pixel(g.x, y) == GREY and shot.pixel(g.x + 1, y + 1) == BLACK):
+                return (g.x + EDGE, y + EDGE)
+        return None
+
+    def pixel(self, shot, x, y):
+        return shot.pixel(self.origin[0] + x, self.origin[1] + y)
+
+    def wait_highlight(self, col, row, first_col=1, first_row=1, what=""):
+        """Waits until exactly the given cell shows the highlight among the cells of its row and
+        column that are in view."""
+        def shown():
+            shot = self.desktop.screenshot()
+            x, y = cell_point(col, row, first_col, first_row)
+            if self.pixel(shot, x, y) != NAVY:
+                return None
+            for other in range(first_col, first_col + 9):
+                ox, _ = cell_point(other, row, first_col, first_row)
+                if other != col and self.pixel(shot, ox, y) == NAVY:
+                    return None
+            for other in range(first_row, first_row + 27):
+                _, oy = cell_point(col, other, first_col, first_row)
+                if other != row and self.pixel(shot, x, oy) == NAVY:
+                    return None
+            return shot
+        return desktop.wait_until(shown, message=lambda: "%s: the highlight on cell (%d, %d)\n%s"
+                                  % (what, col, row, self.program.describe()))
+
+    def test_looks_as_at_start(self):
+        self.open()
+        shot = self.wait_highlight(1, 1, what="start")
+        rows = [
+            ("header row face", (300, 8), SILVER),
+            ("header row, raised edge at the top", (300, 0), WHITE),
+            ("header row, shadow at the bottom", (300, 15), GREY),
+            ("header row's black line", (300, 16), BLACK),
+            ("header column's black line", (75, 100), BLACK),
+            ("column line in the header row", (151, 8), BLACK),
+            ("silver column line between data cells", (151, 40), SILVER),
+            ("silver row line between data cells", (200, 50), SILVER),
+            ("blank data cell", (200, 100), WHITE),
+            ("current cell", (100, 25), NAVY),
+            # The focus rectangle's dot at the current cell's corner: navy inverted.
+            ("focus rectangle", (76, 17), (255, 255, 127)),
+        ]
+        for what, (x, y), colour in rows:
+            self.assertEqual(self.pixel(shot, x, y), colour, "%s at client %d,%d" % (what, x, y))
+
+    def test_keys_move_the_highlight(self):
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        rows = [
+            ("Down, Down, Right", ["Down", "Down", "Right"], (2, 3), (1, 1)),
+            ("Tab and Escape change nothing", ["Tab", "Escape", "shift+Tab"], (2, 3), (1, 1)),
+            ("Home", ["Home"], (1, 3), (1, 1)),
+            ("Ctrl+End", ["ctrl+End"], (31, 298), (23, 272)),
+            ("Ctrl+Home", ["ctrl+Home"], (1, 1), (1, 1)),
+            ("PgDn", ["Next"], (1, 27), (1, 27)),
+        ]
+        for what, keys, (col, row), (first_col, first_row) in rows:
+            with self.subTest(what):
+                window.key(*keys)
+                self.wait_highlight(col, row, first_col, first_row, what)
+
+    def test_far_corner_leaves_room_past_the_cells(self):
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        window.key("ctrl+End")
+        shot = self.wait_highlight(31, 298, 23, 272, "Ctrl+End")
+        # Columns 23 to 31 end at 760 and rows 272 to 298 at 476: the window colour lies past them.
+        self.assertEqual(self.pixel(shot, 764, 100), WHITE, "right of the last column")
+        self.assertEqual(self.pixel(shot, 764, 8), WHITE, "right of the last column, in the header row")
+        self.assertEqual(self.pixel(shot, 300, 480), WHITE, "below the last row")
+        self.assertEqual(self.pixel(shot, 759, 100), SILVER, "the last column's own line")
+
+    def test_clicks_move_the_highlight(self):
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        g = window.geometry()
+        to_window = lambda x, y: (self.origin[0] - g.x + x, self.origin[1] - g.y + y)
+        window.click(*to_window(*cell_point(3, 5)))
+        self.wait_highlight(3, 5, what="click on (3, 5)")
+        # Right clicks and clicks on header cells leave the current cell.
+        window.click(*to_window(*cell_point(5, 2)), button=3)
+        window.click(*to_window(300, 8))
+        window.click(*to_window(30, 100))
+        self.wait_highlight(3, 5, what="right click and header clicks")
+        # Column 10 shows in part; a click makes it current and fully visible.
+        window.click(*to_window(76 * 10 + 3, 17 + 8))
+        self.wait_highlight(10, 1, 2, 1, "click on the partly shown column 10")
+
+
+if __name__ == "__main__":
+    desktop.main()
