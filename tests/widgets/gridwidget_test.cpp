@@ -956,11 +956,8 @@ void GridWidgetTest::scrollRepaintsTheStrip()
     pressKeys(keysBefore);
     settle(w.grid);
     PaintRecorder recorder(w.grid);
-    PaintRecorder barRecorder(w.grid->scrollBar(Axis::Vertical));
-    PaintRecorder hbarRecorder(w.grid->scrollBar(Axis::Horizontal));
     pressKeys(keys);
     QTRY_VERIFY(recorder.paints > 0);
-    qDebug("bar paints %d %d", barRecorder.paints, hbarRecorder.paints);
     settle(w.grid);
     const QRect painted = recorder.painted.translated(-w.grid->clientOrigin()).boundingRect();
     QVERIFY2(within.contains(painted), qPrintable(QStringLiteral("repainted %1 %2x%3")
