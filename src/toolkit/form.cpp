@@ -337,11 +337,14 @@ int TForm::ShowModal()
     // The user may have gone to another program meanwhile; that one keeps the activation.
     // A window that was closed before its activation arrived still counts as active.
     const bool userWentAway = m_activatedInShowing && !isActiveWindow();
+    const bool handBack = !userWentAway && previousActive && previousActive->isVisible();
     m_inShowing = false;
+    // The activation goes back before the window goes: once it is gone, the window manager
+    // would give it to whichever window had it last, perhaps another program's.
+    if (handBack)
+        previousActive->activateWindow();
     hide();
     setWindowModality(Qt::NonModal);
-    if (!userWentAway && previousActive && previousActive->isVisible())
-        previousActive->activateWindow();
     return m_modalResult;
 }
 

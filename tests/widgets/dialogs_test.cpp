@@ -86,12 +86,19 @@ const QByteArray probeDescription = R"(TProbeDialog Probe {
 // What a showing that a script left open is ended with, so that the test can go on.
 constexpr int stillOpen = 100;
 
+// The window that has the activation itself. (A dialog counts as active for Qt's own test
+// wait while the main window that it belongs to is.)
+bool waitUntilActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 // A showing gives the activation back to the main window when it ends. A user comes back
 // to a dialog only through the main window, so the next showing waits until it is active.
 void waitForMainWindow()
 {
     if (Form1 && Form1->isVisible())
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(waitUntilActive(Form1));
 }
 
 // Runs one modal showing of `form`. `script` runs inside it once the window is active; if
@@ -103,7 +110,7 @@ int showModallyWith(TForm *form, const std::function<void()> &script)
         form, &TForm::modalShowingStarted, &context,
         [form, script] {
             QTimer::singleShot(0, form, [form, script] {
-                if (QTest::qWaitForWindowActive(form))
+                if (waitUntilActive(form))
                     script();
                 if (form->isShowingModally() && form->ModalResult() == 0)
                     form->SetModalResult(stillOpen);
@@ -200,7 +207,7 @@ QString runShowing(TForm *form, const Showing &showing, const std::function<void
         form, &TForm::modalShowingStarted, &context,
         [&] {
             QTimer::singleShot(0, form, [&] {
-                if (!QTest::qWaitForWindowActive(form)) {
+                if (!waitUntilActive(form)) {
                     problem = QStringLiteral("the window did not become active");
                 } else {
                     const QString start = nameOf(form->focusWidget());
@@ -378,15 +385,15 @@ void DialogsTest::initTestCase()
     Form1->installEventFilter(m_closeCatcher.get());
     Form1->applyStoredGeometry();
     Form1->show();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(waitUntilActive(Form1));
 }
 
 void DialogsTest::cleanup()
 {
     m_mainWindowCloses = 0;
-    if (!Form1->isActiveWindow()) {
+    if (QApplication::activeWindow() != Form1) {
         Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(waitUntilActive(Form1));
     }
 }
 
@@ -691,7 +698,7 @@ void DialogsTest::exitQuestionSequences()
                                 .arg(i + 1)
                                 .arg(m_mainWindowCloses - closesBefore)));
         QVERIFY(Form1->isVisible());
-        QTRY_VERIFY(Form1->isActiveWindow());
+        QVERIFY(waitUntilActive(Form1));
     }
     if (!r.programEnds)
         QVERIFY2(differences(picture(Form1), Form1->rect(), mainBefore).isEmpty(), "the main window looks as before");
@@ -875,7 +882,7 @@ void DialogsTest::aboutBoxKeys()
     const Showing &showing = aboutKeysRows().at(row).showing;
     QCOMPARE(runShowing(AboutBox, showing, [] { Form1->Infobr1Click(nullptr); }), QString());
     QCOMPARE(m_mainWindowCloses, 0);
-    QTRY_VERIFY(Form1->isActiveWindow());
+    QVERIFY(waitUntilActive(Form1));
 
     // The OK button keeps its active look wherever the focus is.
     showModallyWith(AboutBox, [&] {
