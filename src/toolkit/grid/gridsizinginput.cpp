@@ -66,7 +66,6 @@ void GridSizingInput::observe(const QEvent *event)
     case QEvent::FocusOut:
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
-    case QEvent::UngrabMouse:
         end();
         showCursor(SizingKind::None);
         break;
