@@ -1,5 +1,14 @@
-"""The cell grid in the real main window on a desktop: how it looks at start, and how the
-highlight of the current cell follows the keyboard and the mouse, read from screenshots."""
+"""The cell grid in the real main window on a desktop: how it looks at start, how the
+highlight of the current cell follows the keyboard and the mouse, and what typing into the
+in-place editor leaves in a cell, read from screenshots.
+
+Typed text is checked against the grid drawn offscreen by the program's own code
+(grid_reference, whose path TABLI_GRID_REFERENCE gives), so that the screenshot of a cell can
+be compared pixel for pixel."""
+
+import os
+import subprocess
+import tempfile
 
 import desktop
 
@@ -23,9 +32,38 @@ def cell_point(col, row, first_col=1, first_row=1, dx=30, dy=8):
     return x + dx, y + dy
 
 
+def reference_program():
+    path = os.environ.get("TABLI_GRID_REFERENCE")
+    if not path or not os.access(path, os.X_OK):
+        raise desktop.DesktopError("TABLI_GRID_REFERENCE must name the grid_reference program")
+    return path
+
+
+def reference_picture(current, texts):
+    """The grid drawn offscreen with the current cell and the texts {(col, row): text}."""
+    args = [reference_program(), "picture", "", str(current[0]), str(current[1])]
+    for (col, row), text in texts.items():
+        args += [str(col), str(row), text]
+    with tempfile.TemporaryDirectory() as directory:
+        args[2] = os.path.join(directory, "grid.png")
+        subprocess.run(args, check=True, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(args[2], "rb") as f:
+            return desktop.Image.from_png(f.read())
+
+
+def text_width(text):
+    out = subprocess.run([reference_program(), "width", text], check=True, timeout=60,
+                         capture_output=True).stdout
+    return int(out.split()[0])
+
+
 class GridTest(desktop.DesktopTestCase):
 
-    def open(self):
+    def open(self, keyboard=None):
+        if keyboard:
+            # A layout with the letters typed, so that xdotool presses their own keys rather
+            # than remapping a spare one, which the program may not have heard of in time.
+            self.desktop.tool("setxkbmap", keyboard)
         program = self.start_program()
         window = program.wait_titled(CAPTION)
         self.program = program
@@ -131,6 +169,70 @@ class GridTest(desktop.DesktopTestCase):
         # Column 10 shows in part; a click makes it current and fully visible.
         window.click(*to_window(76 * 10 + 3, 17 + 8))
         self.wait_highlight(10, 1, 2, 1, "click on the partly shown column 10")
+
+
+    def cell_picture(self, shot, col, row, from_reference=False):
+        """The content of a cell in the first view, from a screenshot or a reference picture."""
+        x, y = cell_point(col, row, dx=0, dy=0)
+        if from_reference:
+            return shot.crop(desktop.Rect(EDGE + x, EDGE + y, 75, 16))
+        return shot.crop(desktop.Rect(self.origin[0] + x, self.origin[1] + y, 75, 16))
+
+    def wait_cell_like_reference(self, col, row, reference, what):
+        expected = self.cell_picture(reference, col, row, from_reference=True)
+        last = [None]
+
+        def same():
+            picture = self.cell_picture(self.desktop.screenshot(), col, row)
+            last[0] = picture
+            return picture.rgb == expected.rgb
+
+        def describe():
+            picture = last[0]
+            wrong = [(x, y) for y in range(16) for x in range(75)
+                     if picture.pixel(x, y) != expected.pixel(x, y)]
+            x, y = wrong[0]
+            return ("%s: cell (%d, %d) as drawn offscreen; %d pixels differ, first at %d,%d: %s instead of %s"
+                    % (what, col, row, len(wrong), x, y, picture.pixel(x, y), expected.pixel(x, y)))
+        desktop.wait_until(same, message=describe)
+
+    def test_typing_stores_the_text_in_the_cell(self):
+        window = self.open(keyboard="ch")
+        self.wait_highlight(1, 1, what="start")
+        text = "Grüezi mitenand"
+        # The first character opens the editor over the current cell; Enter closes it, and
+        # Down leaves the cell, which then shows its text in ordinary colours.
+        window.type(text)
+        window.key("Return", "Down")
+        self.wait_highlight(1, 2, what="after typing")
+        self.wait_cell_like_reference(1, 1, reference_picture((1, 2), {(1, 1): text}), "typed text")
+
+        # Typing on a cell with text replaces it; Backspace in the editor takes a character.
+        window.key("Up")
+        window.type("Sali")
+        window.key("BackSpace", "Escape", "Down")
+        self.wait_highlight(1, 2, what="after the second typing")
+        self.wait_cell_like_reference(1, 1, reference_picture((1, 2), {(1, 1): "Sal"}), "replaced text")
+
+    def test_double_click_selects_a_word(self):
+        window = self.open(keyboard="ch")
+        self.wait_highlight(1, 1, what="start")
+        window.type("Guete Tag Wält")
+        window.key("Return")
+        g = window.geometry()
+        before, through = text_width("Guete "), text_width("Guete Tag")
+        x, y = cell_point(1, 1, dx=2 + (before + through) // 2, dy=8)
+        window.click(self.origin[0] - g.x + x, self.origin[1] - g.y + y, repeat=2)
+
+        def word_selected():
+            shot = self.desktop.screenshot()
+            cell_x, cell_y = cell_point(1, 1, dx=0, dy=0)
+            row = [self.pixel(shot, cell_x + dx, cell_y + 9) for dx in range(75)]
+            inside = any(p == NAVY for p in row[2 + before + 1:2 + through - 1])
+            outside = any(p == NAVY for p in row[:2 + before - 1] + row[2 + through + 2:])
+            return inside and not outside
+        desktop.wait_until(word_selected, message=lambda: "the word Tag selected in the editor\n%s"
+                           % self.program.describe())
 
 
 if __name__ == "__main__":

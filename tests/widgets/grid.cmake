@@ -1,5 +1,5 @@
 # The string grid and its in-place editor as widgets, on the offscreen platform.
-foreach(_grid_test IN ITEMS gridwidget)
+foreach(_grid_test IN ITEMS gridwidget grideditor)
   add_executable(${_grid_test}_test ${CMAKE_CURRENT_LIST_DIR}/${_grid_test}_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gridtesting.h)
   target_link_libraries(${_grid_test}_test PRIVATE tabli_program Qt6::Test)
   add_test(NAME ${_grid_test}_test COMMAND ${_grid_test}_test)

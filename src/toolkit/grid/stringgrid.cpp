@@ -1,8 +1,11 @@
 #include "toolkit/grid/stringgrid.h"
 
+#include "toolkit/grid/griderror.h"
 #include "toolkit/grid/gridnavigation.h"
 #include "toolkit/fonts.h"
 #include "toolkit/grid/gridpainter.h"
+#include "toolkit/grid/gridsizinginput.h"
+#include "toolkit/grid/inplaceedit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +15,8 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+#include <memory>
 
 #include <QVarLengthArray>
 
@@ -151,6 +156,7 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_metrics(font())
     auto *barStyle = new GridScrollBarStyle(this);
     for (QScrollBar *bar : m_bars)
         bar->setStyle(barStyle);
+    m_sizing = std::make_unique<GridSizingInput>(*this);
     updateAvailableSize();
 }
 
@@ -213,12 +219,20 @@ void TStringGrid::updateAvailableSize()
 
 void TStringGrid::SetCellText(int col, int row, const QString &text)
 {
-    if (m_core.SetCellText(col, row, text))
+    if (!m_core.SetCellText(col, row, text))
+        return;
+    // The cell the editor stands over is not drawn.
+    const bool underEditor = m_editingMode && m_drawnFocused && m_core.currentCell() == QPoint(col, row);
+    if (!underEditor)
         repaintCells(QRect(col, row, 1, 1));
 }
 
 void TStringGrid::SetCurrentCell(int col, int row, bool keepAnchor)
 {
+    m_core.checkCell(col, row);
+    if (col < m_core.fixedCount(Axis::Horizontal) || row < m_core.fixedCount(Axis::Vertical))
+        throw GridIndexError();
+    CloseEditor();
     apply(m_core.SetCurrentCell(col, row, keepAnchor));
 }
 
@@ -234,17 +248,115 @@ void TStringGrid::SetTopLeftCell(int col, int row)
 
 void TStringGrid::SetColumnWidth(int col, int width)
 {
-    apply(m_core.SetColumnWidth(col, width));
+    const GridChange change = m_core.SetColumnWidth(col, width);
+    if (change.isEmpty())
+        return;
+    apply(change);
+    RefreshEditor();
 }
 
 void TStringGrid::SetRowHeight(int row, int height)
 {
-    apply(m_core.SetRowHeight(row, height));
+    const GridChange change = m_core.SetRowHeight(row, height);
+    if (change.isEmpty())
+        return;
+    apply(change);
+    RefreshEditor();
 }
 
 void TStringGrid::ViewMoved()
 {
+    m_sizing->viewMoved();
+    if (m_editingMode)
+        RefreshEditor();
 }
+
+EditorForm TStringGrid::editorForm() const
+{
+    if (!m_editingMode)
+        return EditorForm::Idle;
+    if (!m_boundCell)
+        return EditorForm::Suspended;
+    return m_editor->isVisible() ? EditorForm::Editing : EditorForm::OutOfView;
+}
+
+void TStringGrid::OpenEditor()
+{
+    if (!m_editingMode) {
+        m_editingMode = true;
+        repaintCurrentCell();
+    }
+    RefreshEditor();
+}
+
+void TStringGrid::CloseEditor()
+{
+    if (m_editingMode) {
+        m_editingMode = false;
+        repaintCurrentCell();
+    }
+    StoreAndHideEditor();
+}
+
+// Brings the editor up to date with the current cell: bound to it, over it when it is in view,
+// and with the keyboard focus when the grid has it.
+void TStringGrid::RefreshEditor()
+{
+    if (!m_editingMode || !isActiveControl())
+        return;
+    const QPoint current = m_core.currentCell();
+    if (!m_editor) {
+        m_editor = new TInplaceEdit(this);
+        connect(m_editor, &TInplaceEdit::textEdited, this, &TStringGrid::editorTextEdited);
+        bindEditor(current);
+    } else if (m_boundCell != current) {
+        StoreAndHideEditor();
+        bindEditor(current);
+    }
+    const QRect area = m_core.CellArea(current.x(), current.y());
+    if (area.isEmpty()) {
+        giveFocusBackFromEditor();
+        m_editor->hide();
+        return;
+    }
+    m_editor->setGeometry(area.translated(clientOrigin()));
+    m_editor->show();
+    if (hasFocus())
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::StoreAndHideEditor()
+{
+    if (!m_editor)
+        return;
+    // Every change has been stored as it was made; a text only loaded is no change to store.
+    if (m_boundCell && m_editor->changedSinceLoad())
+        SetCellText(m_boundCell->x(), m_boundCell->y(), m_editor->cellText());
+    m_boundCell.reset();
+    giveFocusBackFromEditor();
+    m_editor->hide();
+}
+
+void TStringGrid::bindEditor(QPoint cell)
+{
+    m_boundCell = cell;
+    m_editor->loadText(m_core.CellText(cell.x(), cell.y()));
+}
+
+// Before the editor hides, the grid takes the focus it had, so that the focus stays within the
+// grid rather than wander to another control.
+void TStringGrid::giveFocusBackFromEditor()
+{
+    if (m_editor && window()->focusWidget() == m_editor)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::editorTextEdited()
+{
+    if (m_boundCell)
+        SetCellText(m_boundCell->x(), m_boundCell->y(), m_editor->cellText());
+}
+
 
 // Whether two areas of cells lie side by side or one above the other with only a grid line
 // between them, so that together they make one rectangle.
@@ -502,6 +614,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 
     GridLook look = this->look();
     look.focused = m_drawnFocused;
+    look.editing = m_editingMode;
 
     const QFont cellFont = font();
     const GridPainter cells(m_core, look, cellFont, m_metrics);
@@ -521,6 +634,9 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     updateAvailableSize();
     layoutScrollBars();
+    // The current cell's area may have grown or shrunk at the client edge.
+    if (m_editingMode)
+        RefreshEditor();
 }
 
 void TStringGrid::changeEvent(QEvent *event)
@@ -537,6 +653,9 @@ void TStringGrid::changeEvent(QEvent *event)
 
 bool TStringGrid::event(QEvent *event)
 {
+    // Events come before the constructor has made the sizing input, such as its children's.
+    if (m_sizing)
+        m_sizing->observe(event);
     // Tab and Shift+Tab would move the focus on; the grid takes them, to do nothing.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -557,11 +676,52 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
 
 void TStringGrid::handleGridKey(QKeyEvent *event)
 {
-    if (const std::optional<GridMove> move = gridNavigationMove(m_core, event->key(), event->modifiers())) {
-        if (move->topLeftCell)
-            SetTopLeftCell(move->topLeftCell->x(), move->topLeftCell->y());
-        if (move->currentCell)
-            SetCurrentCell(move->currentCell->x(), move->currentCell->y(), move->keepAnchor);
+    if (isGridNavigationKey(event->key())) {
+        if (const std::optional<GridMove> move = gridNavigationMove(m_core, event->key(), event->modifiers())) {
+            if (move->topLeftCell)
+                SetTopLeftCell(move->topLeftCell->x(), move->topLeftCell->y());
+            if (move->currentCell)
+                SetCurrentCell(move->currentCell->x(), move->currentCell->y(), move->keepAnchor);
+        }
+        return;
+    }
+    if (!settings().Options.testFlag(GridOption::goEditing))
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl)
+            return;
+        if (m_editingMode)
+            CloseEditor();
+        else
+            OpenEditor();
+        return;
+    case Qt::Key_F2:
+        if (ctrl)
+            return;
+        OpenEditor();
+        if (m_editor && m_boundCell)
+            m_editor->moveCaretToEnd();
+        return;
+    case Qt::Key_Backspace:
+        if (ctrl || alt)
+            return;
+        break;
+    default:
+        // Letters with Ctrl are commands, and with Alt they belong to the menu bar.
+        if (ctrl || alt || !isTypedText(event->text()))
+            return;
+        break;
+    }
+    // Backspace or a character: the editor opens and takes the key as typed.
+    OpenEditor();
+    if (m_editor && m_boundCell) {
+        const std::unique_ptr<QKeyEvent> typed(event->clone());
+        QCoreApplication::sendEvent(m_editor, typed.get());
     }
 }
 
@@ -579,6 +739,7 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void TStringGrid::handlePress(QMouseEvent *event, bool doubleClick)
 {
     event->accept();
+    StoreAndHideEditor();
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint() - clientOrigin();
@@ -597,33 +758,44 @@ void TStringGrid::selectCellAt(QPoint clientPoint)
         return;
     if (cell != m_core.currentCell())
         SetCurrentCell(cell.x(), cell.y(), false);
+    else if (settings().Options.testFlag(GridOption::goEditing))
+        OpenEditor();
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
-    continueSizingGesture(event->position().toPoint() - clientOrigin());
+    continueSizingGesture(event->position().toPoint() - clientOrigin(), event->buttons());
 }
 
+// The grid holds the mouse from press to release, so a left release counts wherever it
+// happens; a release of another button only over the grid.
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    finishSizingGesture(event->position().toPoint() - clientOrigin());
+    if (finishSizingGesture(event->position().toPoint() - clientOrigin(), event->button()))
+        return;
+    if (event->button() == Qt::LeftButton || rect().contains(event->position().toPoint()))
+        RefreshEditor();
 }
 
-// Row and column sizing has no gesture of its own yet: no press starts one.
-bool TStringGrid::beginSizingGesture(QPoint, bool)
+// A gesture that ends returns true from finishSizingGesture, which keeps the release from
+// bringing the editor back; a gesture that changes a size brings it back through
+// SetColumnWidth or SetRowHeight. The sizing line is drawn in the colour of the lines between
+// data cells.
+bool TStringGrid::beginSizingGesture(QPoint clientPoint, bool doubleClick)
 {
-    return false;
+    return m_sizing->press(clientPoint, doubleClick, look().dataLine);
 }
 
-void TStringGrid::continueSizingGesture(QPoint)
+void TStringGrid::continueSizingGesture(QPoint clientPoint, Qt::MouseButtons buttons)
 {
+    m_sizing->move(clientPoint, buttons);
 }
 
-bool TStringGrid::finishSizingGesture(QPoint)
+bool TStringGrid::finishSizingGesture(QPoint clientPoint, Qt::MouseButton button)
 {
-    return false;
+    return m_sizing->release(clientPoint, button);
 }
 
 void TStringGrid::wheelEvent(QWheelEvent *event)
@@ -632,12 +804,20 @@ void TStringGrid::wheelEvent(QWheelEvent *event)
 }
 
 // Qt's own handling repaints the whole widget; only the current cell's look depends on focus.
+// The focus passing between the grid and its editor stores and reloads nothing; coming from
+// outside, it brings the editor back.
 void TStringGrid::focusInEvent(QFocusEvent *)
 {
     updateFocusLook();
+    const bool fromEditor = m_focusFromEditor;
+    m_focusFromEditor = false;
+    if (!fromEditor)
+        RefreshEditor();
 }
 
-void TStringGrid::focusOutEvent(QFocusEvent *)
+void TStringGrid::focusOutEvent(QFocusEvent *event)
 {
     updateFocusLook();
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        StoreAndHideEditor();
 }

@@ -9,9 +9,20 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
+class GridSizingInput;
 class QScrollBar;
+class TInplaceEdit;
+
+// The forms the editing state takes.
+enum class EditorForm {
+    Idle,      // editing mode off
+    Editing,   // the editor shows over the current cell, bound to it
+    OutOfView, // editing mode on, the current cell out of view; the editor bound but hidden
+    Suspended, // editing mode on, the editor hidden and bound to no cell
+};
 
 // The string grid control: a sunken box of text cells with header rows and columns, a current
 // cell and a selection moved by keyboard and mouse, and scroll bars that show only when needed.
@@ -59,6 +70,17 @@ public:
     // The notice that the view moved; the editor follows its cell.
     void ViewMoved();
 
+    // The in-place editor, over the current cell while editing mode is on.
+    void RefreshEditor();
+    void OpenEditor();
+    void CloseEditor();
+    void StoreAndHideEditor();
+    bool editingMode() const { return m_editingMode; }
+    EditorForm editorForm() const;
+    // Made the first time it is needed, then kept; null until then.
+    TInplaceEdit *editor() const { return m_editor; }
+    std::optional<QPoint> boundCell() const { return m_boundCell; }
+
     QPoint currentCell() const { return m_core.currentCell(); }
     QPoint anchor() const { return m_core.anchor(); }
     QRect selection() const { return m_core.selection(); }
@@ -77,6 +99,9 @@ public:
 
     // The handling of one key as the grid's own, also for keys its editor passes on.
     void handleGridKey(QKeyEvent *event);
+
+    // For the editor: the keyboard focus is passing from it to the grid.
+    void focusComesFromEditor() { m_focusFromEditor = true; }
 
 protected:
     bool event(QEvent *event) override;
@@ -114,9 +139,12 @@ private:
     // release that ends one leaves the rest of the release handling out.
     void handlePress(QMouseEvent *event, bool doubleClick);
     bool beginSizingGesture(QPoint clientPoint, bool doubleClick);
-    void continueSizingGesture(QPoint clientPoint);
-    bool finishSizingGesture(QPoint clientPoint);
+    void continueSizingGesture(QPoint clientPoint, Qt::MouseButtons buttons);
+    bool finishSizingGesture(QPoint clientPoint, Qt::MouseButton button);
     void selectCellAt(QPoint clientPoint);
+    void bindEditor(QPoint cell);
+    void giveFocusBackFromEditor();
+    void editorTextEdited();
 
     GridCore m_core;
     BorderStyle m_borderStyle = BorderStyle::Single;
@@ -129,4 +157,10 @@ private:
     // The colours drawing uses, worked out again after a change of palette or colour names.
     std::optional<GridLook> m_look;
     bool m_syncingBars = false;
+    std::unique_ptr<GridSizingInput> m_sizing;
+
+    TInplaceEdit *m_editor = nullptr;
+    bool m_editingMode = false;
+    std::optional<QPoint> m_boundCell;
+    bool m_focusFromEditor = false;
 };

@@ -1,0 +1,562 @@
+// The grid's in-place editor on the offscreen platform: key sequences against the cell's text,
+// the editor's text, selection and form; the mouse; the focus across a dialog and another
+// window. The sketch of the grid's pixels is in gridtesting.h.
+
+#include "gridtesting.h"
+
+#include "toolkit/application.h"
+#include "toolkit/grid/inplaceedit.h"
+#include "uende.h"
+#include "umain.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QTextBlock>
+
+using namespace gridtesting;
+
+Q_DECLARE_METATYPE(EditorForm)
+
+namespace {
+
+const char *formName(EditorForm form)
+{
+    switch (form) {
+    case EditorForm::Idle:
+        return "idle";
+    case EditorForm::Editing:
+        return "editing";
+    case EditorForm::OutOfView:
+        return "out of view";
+    case EditorForm::Suspended:
+        return "suspended";
+    }
+    return "?";
+}
+
+// A point inside a cell in view, in the grid's own coordinates.
+QPoint inCell(const TStringGrid *grid, int col, int row, QPoint offset = QPoint(30, 8))
+{
+    return grid->clientOrigin() + grid->CellArea(col, row).topLeft() + offset;
+}
+
+// The pixels of a picture that have a colour, relative to a rectangle's top-left corner.
+QSet<std::pair<int, int>> inked(const QImage &picture, const QRect &rect, const QColor &ink)
+{
+    QSet<std::pair<int, int>> pixels;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (picture.pixelColor(x, y) == ink)
+                pixels.insert({x - rect.left(), y - rect.top()});
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+class GridEditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void editorShape();
+    void editorInTheMainWindow();
+    void editorTextWhereTheGridDrawsIt();
+    void keySequences_data();
+    void keySequences();
+    void oneEditorReused();
+    void loadingStoresNothing();
+    void pasteWithLineBreak();
+    void contextMenuChangesAreStored();
+    void rightClickHidesUntilRelease();
+    void rightReleaseOutsideLeavesItHidden();
+    void clicks_data();
+    void clicks();
+    void doubleClickSelectsAWord();
+    void dialogLeavesTextCaretAndSelection();
+    void otherWindowWhileEditing();
+    void otherWindowWhileOutOfView();
+};
+
+void GridEditorTest::initTestCase()
+{
+    // The exit dialog is shown as a real modal window; the main window comes first, as at
+    // start-up.
+    Application *app = Application::instance();
+    app->setTitle(QStringLiteral("TABLI"));
+    app->createForm(Form1);
+    app->createForm(Form2);
+}
+
+void GridEditorTest::editorShape()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("Down*2 Right Enter"));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), w.grid);
+    QCOMPARE(editor->geometry(), w.grid->CellArea(2, 3).translated(w.grid->clientOrigin()));
+    QCOMPARE(editor->geometry(), QRect(2 + 152, 2 + 51, 75, 16));
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->frameShape(), QFrame::NoFrame);
+    QCOMPARE(editor->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(editor->font(), w.grid->font());
+    QCOMPARE(editor->textMargins(), QMargins(2, 2, 2, 0));
+    QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(editor->palette().color(QPalette::Base), white);
+    QCOMPARE(editor->palette().color(QPalette::Text), black);
+    // The window still counts the grid as its active control: the cell is drawn as focused
+    // once the editor goes again.
+    QVERIFY(w.grid->isActiveControl());
+    // The margin strips around the text are white too, and the grid line past the box silver.
+    const QImage p = w.picture();
+    QCOMPARE(describe(w.clientPixel(p, 152, 51)), describe(white));
+    QCOMPARE(describe(w.clientPixel(p, 152 + 74, 51 + 15)), describe(white));
+    QCOMPARE(describe(w.clientPixel(p, 152 + 75, 51 + 8)), describe(silver));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+}
+
+// In the real window too the box is white all over, its margins included.
+void GridEditorTest::editorInTheMainWindow()
+{
+    TStringGrid *grid = Form1->StringGrid1;
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_VERIFY(grid->hasFocus());
+    pressKeys(QStringLiteral("F2"));
+    TInplaceEdit *editor = grid->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->font(), grid->font());
+    const QImage p = grid->grab().toImage();
+    const QPoint area = grid->clientOrigin() + grid->CellArea(1, 1).topLeft();
+    for (const QPoint &margin : {QPoint(0, 0), QPoint(1, 1), QPoint(40, 0), QPoint(74, 10), QPoint(0, 15)}) {
+        QVERIFY2(p.pixelColor(area + margin) == white,
+                 qPrintable(QStringLiteral("%1: %2").arg(describe(margin), describe(p.pixelColor(area + margin)))));
+    }
+    pressKeys(QStringLiteral("Enter"));
+    Form1->hide();
+}
+
+// The editor shows a text exactly where the grid draws it, in the window colours.
+void GridEditorTest::editorTextWhereTheGridDrawsIt()
+{
+    const QString text = QStringLiteral("Grüezi");
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(2, 3, text);
+    const QRect area = w.grid->CellArea(2, 3).translated(w.grid->clientOrigin());
+    const QSet<std::pair<int, int>> drawn = inked(w.picture(), area, black);
+    QVERIFY(!drawn.isEmpty());
+    int textRight = 0;
+    for (const auto &pixel : drawn)
+        textRight = std::max(textRight, pixel.first);
+
+    click(w.grid, inCell(w.grid, 2, 3));
+    pressKeys(QStringLiteral("F2"));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->textCursor().selectedText(), QString());
+    // The caret stands after the text; the text's pixels left of it are compared.
+    const QSet<std::pair<int, int>> shown = inked(w.picture(), area.adjusted(0, 0, -(area.width() - 1 - textRight), 0), black);
+    QSet<std::pair<int, int>> shownText;
+    for (const auto &pixel : shown) {
+        if (pixel.first <= textRight - 1)
+            shownText.insert(pixel);
+    }
+    QSet<std::pair<int, int>> drawnText;
+    for (const auto &pixel : drawn) {
+        if (pixel.first <= textRight - 1)
+            drawnText.insert(pixel);
+    }
+    QVERIFY2(shownText == drawnText, qPrintable(QStringLiteral("%1 pixels of the grid's text, %2 of the editor's, %3 in common")
+                                                    .arg(drawnText.size()).arg(shownText.size())
+                                                    .arg(QSet(drawnText).intersect(shownText).size())));
+}
+
+void GridEditorTest::keySequences_data()
+{
+    QTest::addColumn<QString>("before"); // the text of cell (1, 1) at the start
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("cell");   // the text of cell (1, 1) at the end
+    QTest::addColumn<EditorForm>("form");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<int>("anchor");     // the editor's selection: anchor and caret
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QPoint>("current");
+
+    const QPoint home(1, 1);
+    using F = EditorForm;
+    QTest::newRow("a character replaces the text at once") << "Alt" << "'x'" << "x" << F::Editing << "x" << 1 << 1 << home;
+    QTest::newRow("characters go on typing") << "Alt" << "'neu'" << "neu" << F::Editing << "neu" << 3 << 3 << home;
+    QTest::newRow("a character on an empty cell") << "" << "'7'" << "7" << F::Editing << "7" << 1 << 1 << home;
+    QTest::newRow("an accented letter") << "" << "'é'" << "é" << F::Editing << "é" << 1 << 1 << home;
+    QTest::newRow("Enter opens with all selected") << "Alt" << "Enter" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
+    QTest::newRow("Enter twice") << "Alt" << "Enter Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Enter three times") << "Alt" << "Enter Enter Enter" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
+    QTest::newRow("F2 puts the caret at the end") << "Alt" << "F2" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("F2 in the editor") << "Alt" << "Enter F2" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("Ctrl+F2 does nothing") << "Alt" << "Ctrl+F2" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Backspace empties at once") << "Alt" << "Backspace" << "" << F::Editing << "" << 0 << 0 << home;
+    QTest::newRow("Backspace after F2") << "Alt" << "F2 Backspace" << "Al" << F::Editing << "Al" << 2 << 2 << home;
+    QTest::newRow("Esc keeps the typed text") << "Alt" << "'neu' Esc" << "neu" << F::Editing << "neu" << 3 << 3 << home;
+    QTest::newRow("Esc in the grid does nothing") << "Alt" << "Esc" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Left and Right stay in the cell") << "Alt" << "F2 Left Left 'y' Right" << "Aylt" << F::Editing << "Aylt" << 3 << 3 << home;
+    QTest::newRow("Home and Shift+End select") << "Alt" << "F2 Home Shift+End" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
+    QTest::newRow("Delete") << "Alt" << "F2 Home Del" << "lt" << F::Editing << "lt" << 0 << 0 << home;
+    QTest::newRow("Down leaves the cell and stores") << "Alt" << "F2 '!' Down" << "Alt!" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
+    QTest::newRow("Up in row 1 stays") << "Alt" << "F2 Up" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("Shift+Down stretches from the editor") << "Alt" << "F2 Shift+Down" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
+    QTest::newRow("Alt+Down moves from the editor") << "Alt" << "F2 Alt+Down" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
+    QTest::newRow("PgDn leaves the cell") << "Alt" << "Enter PgDn" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 27);
+    QTest::newRow("Ctrl+Down takes the cell out of view") << "Alt" << "Enter Ctrl+Down" << "Alt" << F::OutOfView << "Alt" << 0 << 3 << home;
+    QTest::newRow("and Ctrl+Up brings it back as it was") << "Alt" << "F2 Left Ctrl+Down Ctrl+Up" << "Alt" << F::Editing << "Alt" << 2 << 2 << home;
+    QTest::newRow("Enter while out of view closes") << "Alt" << "Enter Ctrl+Down Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("typing while out of view") << "Alt" << "Enter Ctrl+Down Enter 'q' Ctrl+Up" << "q" << F::Editing << "q" << 1 << 1 << home;
+    QTest::newRow("Ctrl+Enter starts a new line") << "Alt" << "F2 Ctrl+Enter 'z'" << "Alt\nz" << F::Editing << "Alt\nz" << 5 << 5 << home;
+    QTest::newRow("Ctrl+Enter in the grid does nothing") << "Alt" << "Ctrl+Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Tab, Insert and Ctrl+letters in the grid") << "Alt" << "Tab Ins Ctrl+A Ctrl+X Del" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Alt with a letter in the grid") << "Alt" << "Alt+A" << "Alt" << F::Idle << "" << -1 << -1 << home;
+    QTest::newRow("Tab and Shift+Tab in the editor") << "Alt" << "F2 Tab Shift+Tab" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("Insert in the editor") << "Alt" << "F2 Ins 'x'" << "Altx" << F::Editing << "Altx" << 4 << 4 << home;
+    QTest::newRow("Alt with a letter in the editor") << "Alt" << "F2 Alt+A" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("undo is stored at once") << "Alt" << "F2 'q' Ctrl+Z" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
+    QTest::newRow("cut is stored at once") << "Alt" << "Enter Ctrl+X" << "" << F::Editing << "" << 0 << 0 << home;
+    QTest::newRow("Right in the grid moves and closes nothing") << "Alt" << "Right 'b'" << "Alt" << F::Editing << "b" << 1 << 1 << QPoint(2, 1);
+}
+
+void GridEditorTest::keySequences()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, before);
+    pressKeys(keys);
+
+    QFETCH(QString, cell);
+    QFETCH(EditorForm, form);
+    QFETCH(QString, editorText);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QPoint, current);
+    const QString seenCell = w.grid->CellText(1, 1);
+    QVERIFY2(seenCell == cell, qPrintable(QStringLiteral("cell (1, 1) holds \"%1\"").arg(seenCell)));
+    QVERIFY2(w.grid->editorForm() == form, formName(w.grid->editorForm()));
+    QVERIFY2(w.grid->currentCell() == current, qPrintable(describe(w.grid->currentCell())));
+    TInplaceEdit *editor = w.grid->editor();
+    if (form == EditorForm::Editing || form == EditorForm::OutOfView) {
+        QVERIFY(editor);
+        QCOMPARE(editor->cellText(), editorText);
+        QCOMPARE(w.grid->CellText(w.grid->boundCell()->x(), w.grid->boundCell()->y()), editor->cellText());
+        QCOMPARE(editor->textCursor().anchor(), anchor);
+        QCOMPARE(editor->textCursor().position(), caret);
+    }
+    // The keyboard is with the editor while it shows, and with the grid otherwise.
+    if (form == EditorForm::Editing)
+        QVERIFY(editor->hasFocus());
+    else
+        QVERIFY(w.grid->hasFocus());
+    if (form == EditorForm::Editing && editorText.contains(u'\n')) {
+        // The box shows the line the caret is on.
+        QCOMPARE(editor->shownLine(), editorText.count(u'\n'));
+    }
+}
+
+void GridEditorTest::oneEditorReused()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QVERIFY(!w.grid->editor());
+    pressKeys(QStringLiteral("Enter"));
+    TInplaceEdit *first = w.grid->editor();
+    QVERIFY(first);
+    pressKeys(QStringLiteral("Down 'a' Right F2 Down Down Enter"));
+    QCOMPARE(w.grid->editor(), first);
+    QCOMPARE(w.grid->findChildren<TInplaceEdit *>().size(), 1);
+    QCOMPARE(w.grid->CellText(1, 2), QStringLiteral("a"));
+    // Right stays inside the editor, so Enter opens it again in column 1.
+    QCOMPARE(w.grid->boundCell(), QPoint(1, 4));
+}
+
+// A text loaded into the editor changes nothing: here the line break that a cell may hold as
+// CR LF, which the text box keeps as a plain line break.
+void GridEditorTest::loadingStoresNothing()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    const QString text = QStringLiteral("a\r\nb");
+    w.grid->SetCellText(1, 1, text);
+    pressKeys(QStringLiteral("Enter"));
+    QCOMPARE(w.grid->editor()->cellText(), QStringLiteral("a\nb"));
+    pressKeys(QStringLiteral("Enter"));
+    QCOMPARE(w.grid->CellText(1, 1), text);
+    pressKeys(QStringLiteral("F2 Down"));
+    QCOMPARE(w.grid->CellText(1, 1), text);
+}
+
+void GridEditorTest::pasteWithLineBreak()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    QApplication::clipboard()->setText(QStringLiteral("eins\nzwei"));
+    pressKeys(QStringLiteral("F2 Ctrl+V"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\nzwei"));
+    TInplaceEdit *editor = w.grid->editor();
+    QCOMPARE(editor->shownLine(), 1);
+    // Closed, the grid draws the text on one line: "zwei" comes after "Alteins".
+    pressKeys(QStringLiteral("Enter Down"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\nzwei"));
+    const QRect area = w.grid->CellArea(1, 1).translated(w.grid->clientOrigin());
+    const QSet<std::pair<int, int>> withBreak = inked(w.picture(), area, black);
+    w.grid->SetCellText(1, 1, QStringLiteral("Alteins"));
+    const QSet<std::pair<int, int>> without = inked(w.picture(), area, black);
+    int rightWith = 0;
+    int rightWithout = 0;
+    int bottom = 0;
+    for (const auto &pixel : withBreak) {
+        rightWith = std::max(rightWith, pixel.first);
+        bottom = std::max(bottom, pixel.second);
+    }
+    for (const auto &pixel : without)
+        rightWithout = std::max(rightWithout, pixel.first);
+    QVERIFY2(rightWith > rightWithout + 10, qPrintable(QStringLiteral("%1 against %2").arg(rightWith).arg(rightWithout)));
+    QVERIFY2(bottom <= 2 + 12, qPrintable(QString::number(bottom)));
+}
+
+// The text box's own menu, in German; what it changes is stored at once.
+void GridEditorTest::contextMenuChangesAreStored()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    QApplication::clipboard()->setText(QStringLiteral("Neu"));
+    pressKeys(QStringLiteral("Enter"));
+    TInplaceEdit *editor = w.grid->editor();
+    const QPoint at(20, 8);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+    QApplication::sendEvent(editor->viewport(), &event);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList texts;
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts.append(action->text());
+        if (action->text().startsWith(QStringLiteral("Einf&ügen")))
+            paste = action;
+    }
+    QVERIFY2(paste, qPrintable(texts.join(u'|')));
+    menu->setActiveAction(paste);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY2(texts.join(u'|').contains(QStringLiteral("&Rückgängig")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.join(u'|').contains(QStringLiteral("&Ausschneiden")), qPrintable(texts.join(u'|')));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Neu"));
+    QCOMPARE(editor->cellText(), QStringLiteral("Neu"));
+}
+
+// A press of the right button on the grid stores and hides the editor; its release brings it
+// back, reloaded with all selected. While it is away the grid does not draw the current cell.
+void GridEditorTest::rightClickHidesUntilRelease()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    pressKeys(QStringLiteral("F2 'x'"));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor->isVisible());
+    const QPoint at = inCell(w.grid, 3, 4);
+    press(w.grid, at, Qt::RightButton);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(w.grid->editorForm(), EditorForm::Suspended);
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altx"));
+    const QImage p = w.picture();
+    QCOMPARE(describe(w.clientPixel(p, 76 + 30, 17 + 8)), describe(white));
+    QCOMPARE(describe(w.clientPixel(p, 76, 17)), describe(white));
+    release(w.grid, at, Qt::RightButton);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QCOMPARE(editor->cellText(), QStringLiteral("Altx"));
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Altx"));
+    QCOMPARE(w.grid->currentCell(), QPoint(1, 1));
+}
+
+void GridEditorTest::rightReleaseOutsideLeavesItHidden()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("Enter"));
+    press(w.grid, inCell(w.grid, 3, 4), Qt::RightButton);
+    release(w.other, QPoint(10, 10), Qt::RightButton);
+    QCOMPARE(w.grid->editorForm(), EditorForm::Suspended);
+    // A character brings it back.
+    pressKeys(QStringLiteral("'k'"));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("k"));
+}
+
+void GridEditorTest::clicks_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QPoint>("cell");     // where the click goes
+    QTest::addColumn<EditorForm>("form");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<QString>("selected"); // the editor's selected text when it shows
+
+    using F = EditorForm;
+    QTest::newRow("another cell stores and moves") << "F2 'x'" << QPoint(3, 4) << F::Idle << QPoint(3, 4) << "";
+    QTest::newRow("the current cell opens") << "" << QPoint(1, 1) << F::Editing << QPoint(1, 1) << "Alt";
+    // The editor covers the current cell: the click is the text box's, placing the caret.
+    QTest::newRow("the showing editor") << "F2 'x'" << QPoint(1, 1) << F::Editing << QPoint(1, 1) << "";
+    QTest::newRow("a header cell while editing") << "F2 'x'" << QPoint(3, 0) << F::Editing << QPoint(1, 1) << "Altx";
+    QTest::newRow("a header cell while idle") << "" << QPoint(0, 3) << F::Idle << QPoint(1, 1) << "";
+}
+
+void GridEditorTest::clicks()
+{
+    QFETCH(QString, keys);
+    QFETCH(QPoint, cell);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    pressKeys(keys);
+    click(w.grid, inCell(w.grid, cell.x(), cell.y()));
+    QFETCH(EditorForm, form);
+    QFETCH(QPoint, current);
+    QFETCH(QString, selected);
+    QVERIFY2(w.grid->editorForm() == form, formName(w.grid->editorForm()));
+    QCOMPARE(w.grid->currentCell(), current);
+    if (keys.contains(u'x'))
+        QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altx"));
+    if (form == EditorForm::Editing) {
+        TInplaceEdit *editor = w.grid->editor();
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->textCursor().selectedText(), selected);
+        QCOMPARE(w.grid->boundCell(), current);
+    } else if (TInplaceEdit *editor = w.grid->editor()) {
+        QVERIFY(!editor->isVisible());
+        QVERIFY(w.grid->hasFocus());
+    }
+}
+
+// The second click comes on the editor that the first one opened, and selects the word under
+// the pointer.
+void GridEditorTest::doubleClickSelectsAWord()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    const QString text = QStringLiteral("Guete Tag Wält");
+    w.grid->SetCellText(1, 1, text);
+    const QFontMetrics metrics(w.grid->font());
+    const QPoint onTag(2 + metrics.horizontalAdvance(QStringLiteral("Guete T")), 8);
+    doubleClick(w.grid, inCell(w.grid, 1, 1, onTag));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Tag"));
+    QCOMPARE(w.grid->CellText(1, 1), text);
+
+    // Two clicks apart are no double click: the second places the caret.
+    GridWindow apart;
+    QVERIFY(apart.showActive());
+    apart.grid->SetCellText(1, 1, text);
+    click(apart.grid, inCell(apart.grid, 1, 1, onTag));
+    QCOMPARE(apart.grid->editor()->textCursor().selectedText(), text);
+    click(apart.grid->editor(), onTag + QPoint(-2, 0));
+    QCOMPARE(apart.grid->editor()->textCursor().selectedText(), QString());
+}
+
+// A modal dialog in between changes nothing in the editor: the focus comes back to it with
+// its text, caret and selection.
+void GridEditorTest::dialogLeavesTextCaretAndSelection()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    pressKeys(QStringLiteral("F2 'ix' Left Shift+Left"));
+    TInplaceEdit *editor = w.grid->editor();
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("i"));
+    // Answered "Nei" once the dialog is the active window, or after a while without that.
+    bool dialogShown = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, Form2, [&] {
+        dialogShown = Form2->isVisible() && QApplication::activeWindow() == Form2;
+        if (dialogShown || waited.elapsed() > 5000)
+            Form2->SetModalResult(7);
+    });
+    answer.start(5);
+    QCOMPARE(Form2->ShowModal(), 7);
+    answer.stop();
+    QVERIFY(dialogShown);
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QCOMPARE(editor->cellText(), QStringLiteral("Altix"));
+    QCOMPARE(editor->textCursor().anchor(), 4);
+    QCOMPARE(editor->textCursor().position(), 3);
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altix"));
+    pressKeys(QStringLiteral("'a'"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altax"));
+}
+
+// Another window taking the focus from a showing editor leaves it as it is.
+void GridEditorTest::otherWindowWhileEditing()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("'ab' Left"));
+    TInplaceEdit *editor = w.grid->editor();
+    QWidget other;
+    other.resize(100, 50);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->cellText(), QStringLiteral("ab"));
+    QCOMPARE(editor->textCursor().position(), 1);
+}
+
+// The grid itself losing the focus to another window stores and hides the editor; coming back
+// brings it back, reloaded.
+void GridEditorTest::otherWindowWhileOutOfView()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("'q' Ctrl+Down"));
+    QCOMPARE(w.grid->editorForm(), EditorForm::OutOfView);
+    QVERIFY(w.grid->hasFocus());
+    QWidget other;
+    other.resize(100, 50);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Suspended);
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("q"));
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QTRY_COMPARE(w.grid->editorForm(), EditorForm::OutOfView);
+    pressKeys(QStringLiteral("Ctrl+Up"));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QVERIFY(w.grid->editor()->hasFocus());
+    QCOMPARE(w.grid->editor()->textCursor().selectedText(), QStringLiteral("q"));
+}
+
+int main(int argc, char **argv)
+{
+    Application app(argv[0]);
+    GridEditorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "grideditor_test.moc"
