@@ -1,5 +1,6 @@
 #include "toolkit/fonts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -64,10 +65,24 @@ const StandIn *standInForFamily(const QString &family)
     return nullptr;
 }
 
-// Loading a strike builds a font engine, so each is loaded once.
-QRawFont strikeOf(const QString &family, int cell)
+// Loading a strike builds a font engine, so each is loaded once. The engines go with the
+// application object, before Qt's font machinery does.
+QHash<QPair<QString, int>, QRawFont> &loadedStrikes()
 {
     static QHash<QPair<QString, int>, QRawFont> loaded;
+    return loaded;
+}
+
+void forgetStrikes()
+{
+    loadedStrikes().clear();
+}
+
+QRawFont strikeOf(const QString &family, int cell)
+{
+    QHash<QPair<QString, int>, QRawFont> &loaded = loadedStrikes();
+    if (loaded.isEmpty())
+        qAddPostRoutine(forgetStrikes);
     const QPair<QString, int> key(family, cell);
     const auto it = loaded.constFind(key);
     if (it != loaded.constEnd())

@@ -3,6 +3,7 @@ way of answering and leaving, where they show, the main window while they show, 
 hidden picture."""
 
 import os
+import signal
 import struct
 
 import desktop
@@ -160,7 +161,8 @@ class DialogsTest(desktop.DesktopTestCase):
         def space_on_moeu(dialog):
             dialog.activate()
             self.desktop.tool("xdotool", "keydown", "space")
-            # Held down, the button shows it; the answer comes only with the release.
+            # Held down, the button shows it; the answer comes only with the release, however
+            # long the key is held and repeats meanwhile.
             desktop.wait_until(lambda: self.shot_pixel(dialog, MOEU.x + 1, MOEU.y + 1) == SHADOW,
                                message="Möu to show itself held down")
             self.assertTrue(dialog.viewable(), "Space: the dialog waits for the release")
@@ -345,6 +347,17 @@ class DialogsTest(desktop.DesktopTestCase):
             self.wait_back(program, main, dialog, "showing %d" % (i + 1))
         titled = [w for w in program.windows() if w.title() in (QUESTION, ABOUT)]
         self.assertEqual(titled, [], "no dialog stays on the desktop")
+
+    def test_asked_to_end_while_a_dialog_shows(self):
+        # The session ending, or a signal, asks the program to end: the dialog closes and
+        # the program ends normally, with no question.
+        rows = [("the exit question", self.open_question), ("the about box", self.open_about)]
+        for name, open_dialog in rows:
+            with self.subTest(name):
+                program, main = self.start()
+                open_dialog(program, main)
+                program.signal(signal.SIGTERM)
+                self.assertEqual(program.wait_exit(), 0, "%s: exit code" % name)
 
     # --- the about box --------------------------------------------------------------
 

@@ -4,8 +4,16 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#if TABLI_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -74,6 +82,29 @@ void drawFocusRect(QPainter &painter, const QRect &r)
     painter.setPen(Qt::white);
     painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
     painter.restore();
+}
+
+// Whether the key of a release is still held down. X reports a key that repeats as releases
+// and presses, and Qt tells those from a real release only by a press that has already
+// arrived, which on a loaded machine it may not have: the keyboard itself is asked.
+bool keyStillDown(const QKeyEvent *event)
+{
+#if TABLI_HAVE_XCB
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    const quint32 keycode = event->nativeScanCode();
+    if (!x11 || keycode == 0 || keycode > 255)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    xcb_query_keymap_reply_t *reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply)
+        return false;
+    const bool down = reply->keys[keycode / 8] & (1u << (keycode % 8));
+    free(reply);
+    return down;
+#else
+    Q_UNUSED(event);
+    return false;
+#endif
 }
 
 // Where the focus rectangle of a push button goes: inside the frame, the raised edges and
@@ -229,6 +260,16 @@ bool TButton::isActiveButton() const
     if (!isDefaultButton())
         return false;
     return !(focused && qobject_cast<const QPushButton *>(focused));
+}
+
+void TButton::keyReleaseEvent(QKeyEvent *event)
+{
+    // Space presses the button when it is let go, not while it repeats.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && keyStillDown(event)) {
+        event->accept();
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
 }
 
 void TButton::paintEvent(QPaintEvent *)

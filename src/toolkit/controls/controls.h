@@ -112,6 +112,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     int m_modalResult = 0;
