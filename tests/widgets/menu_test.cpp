@@ -709,7 +709,7 @@ void MenuTest::greyedEntryCannotBeChosen()
     if (QTest::currentTestFailed())
         return;
     // Whatever the menu does next, nothing is chosen: let pending events run first.
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QCOMPARE(anything.size(), 0);
     QVERIFY(modal.seen().isEmpty());
     QVERIFY2(QApplication::activePopupWidget() == menu, "the menu stays open");
@@ -741,7 +741,7 @@ void MenuTest::separatorsCannotBeClicked()
     const QRect line = menu->actionGeometry(separator);
     QVERIFY(!line.isEmpty());
     QTest::mouseClick(menu, Qt::LeftButton, {}, line.center());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QCOMPARE(anything.size(), 0);
     QVERIFY2(QApplication::activePopupWidget() == menu, "the menu stays open");
     QVERIFY2(menu->activeAction() != separator, "a separator is highlighted");
@@ -1303,8 +1303,8 @@ void MenuTest::clickEventsOfTitlesAndCommands()
         {"opening the title's menu raises the title's event", [&] { click(probeBar, action("Title1")); QVERIFY(waitOpen(title)); }, {"Title1"}},
         {"choosing a command raises its event", [&] { click(title, action("Command1")); QVERIFY(waitAllClosed()); }, {"Command1"}},
         {"opening again raises it again", [&] { click(probeBar, action("Title1")); QVERIFY(waitOpen(title)); }, {"Title1"}},
-        {"a greyed entry raises nothing", [&] { click(title, action("Greyed1")); QTest::qWait(0); }, {}},
-        {"a separator raises nothing", [&] { click(title, action("N1")); QTest::qWait(0); }, {}},
+        {"a greyed entry raises nothing", [&] { click(title, action("Greyed1")); QCoreApplication::processEvents(); }, {}},
+        {"a separator raises nothing", [&] { click(title, action("N1")); QCoreApplication::processEvents(); }, {}},
         {"a checked command raises its event", [&] { click(title, action("Checked1")); QVERIFY(waitAllClosed()); }, {"Checked1"}},
         {"opening a sub-menu raises its entry's event", [&] {
              click(probeBar, action("Title1"));
@@ -1314,7 +1314,7 @@ void MenuTest::clickEventsOfTitlesAndCommands()
              QVERIFY(waitOpen(sub));
          }, {"Sub1"}},
         {"choosing in the sub-menu", [&] { click(sub, action("Inner1")); QVERIFY(waitAllClosed()); }, {"Inner1"}},
-        {"a title without entries is a command on the bar", [&] { click(probeBar, action("Bare1")); QTest::qWait(0); }, {"Bare1"}},
+        {"a title without entries is a command on the bar", [&] { click(probeBar, action("Bare1")); QCoreApplication::processEvents(); }, {"Bare1"}},
     };
     for (const Step &step : steps) {
         probe.calls.clear();
