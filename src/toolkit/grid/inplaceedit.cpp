@@ -37,6 +37,8 @@ TInplaceEdit::TInplaceEdit(TStringGrid *grid) : QPlainTextEdit(grid), m_grid(gri
     // The strips around the text area are the box's own background, as white as the text's.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    // The margin strips belong to the text box too: they must not show the grid's cursor.
+    setCursor(Qt::IBeamCursor);
     hide();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
