@@ -8,6 +8,7 @@
 //
 // Columns 1 to 9 and rows 1 to 27 fit wholly; column 10 and row 28 show in part.
 
+#include "../common/storedgrid.h"
 #include "toolkit/grid/gridcore.h"
 #include "toolkit/grid/gridnavigation.h"
 
@@ -24,31 +25,10 @@ Q_DECLARE_METATYPE(SizingKind)
 
 namespace {
 
-const QSize storedRoom(784, 501);
-constexpr int barExtent = 16;
-
-GridSettings storedSettings()
-{
-    GridSettings settings;
-    settings.ColCount = 32;
-    settings.RowCount = 299;
-    settings.DefaultColWidth = 75;
-    settings.DefaultRowHeight = 16;
-    settings.FixedCols = 1;
-    settings.FixedRows = 1;
-    settings.GridLineWidth = 1;
-    settings.Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
-        | GridOption::goHorzLine | GridOption::goRangeSelect | GridOption::goDrawFocusSelected
-        | GridOption::goRowSizing | GridOption::goColSizing | GridOption::goEditing;
-    return settings;
-}
-
-GridCore storedGrid(QSize room = storedRoom)
-{
-    GridCore grid(storedSettings());
-    grid.setAvailableSize(room, barExtent);
-    return grid;
-}
+using storedgrid::barExtent;
+using storedgrid::storedGrid;
+using storedgrid::storedRoom;
+using storedgrid::storedSettings;
 
 struct Stroke
 {

@@ -3,6 +3,7 @@
 // and y 17. Column c's line lies at x 76 * c + 75, row r's at y 17 * r + 16; column 10 and
 // row 28 are cut by the client edge at x 768 and y 485.
 
+#include "../common/storedgrid.h"
 #include "toolkit/grid/gridsizing.h"
 
 #include <QtTest>
@@ -13,31 +14,10 @@ Q_DECLARE_METATYPE(SizingKind)
 
 namespace {
 
-const QSize storedRoom(784, 501);
-constexpr int barExtent = 16;
-
-GridSettings storedSettings()
-{
-    GridSettings settings;
-    settings.ColCount = 32;
-    settings.RowCount = 299;
-    settings.DefaultColWidth = 75;
-    settings.DefaultRowHeight = 16;
-    settings.FixedCols = 1;
-    settings.FixedRows = 1;
-    settings.GridLineWidth = 1;
-    settings.Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
-        | GridOption::goHorzLine | GridOption::goRangeSelect | GridOption::goDrawFocusSelected
-        | GridOption::goRowSizing | GridOption::goColSizing | GridOption::goEditing;
-    return settings;
-}
-
-GridCore storedGrid(QSize room = storedRoom)
-{
-    GridCore grid(storedSettings());
-    grid.setAvailableSize(room, barExtent);
-    return grid;
-}
+using storedgrid::barExtent;
+using storedgrid::storedGrid;
+using storedgrid::storedRoom;
+using storedgrid::storedSettings;
 
 const char *kindName(SizingKind kind)
 {

@@ -10,6 +10,7 @@
 //   x:  0    76   152  ...  760  768|        y:  0  17  34 ... 476  485|
 //       | 0  | 1  | 2  ... | 10 (cut)         | 0 | 1 | 2 ... | 28 (cut)
 
+#include "../common/storedgrid.h"
 #include "toolkit/fonts.h"
 #include "toolkit/grid/stringgrid.h"
 
@@ -30,21 +31,7 @@ inline const QColor navy(0, 0, 128);
 // A focus-rectangle dot on navy: every bit of the colour inverted.
 inline const QColor navyDot(255, 255, 127);
 
-inline GridSettings storedSettings()
-{
-    GridSettings settings;
-    settings.ColCount = 32;
-    settings.RowCount = 299;
-    settings.DefaultColWidth = 75;
-    settings.DefaultRowHeight = 16;
-    settings.FixedCols = 1;
-    settings.FixedRows = 1;
-    settings.GridLineWidth = 1;
-    settings.Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
-        | GridOption::goHorzLine | GridOption::goRangeSelect | GridOption::goDrawFocusSelected
-        | GridOption::goRowSizing | GridOption::goColSizing | GridOption::goEditing;
-    return settings;
-}
+using storedgrid::storedSettings;
 
 // The client pixel where a data cell's content starts.
 inline QPoint cellOrigin(int col, int row)
