@@ -109,15 +109,15 @@ void registerStandIns()
     registerFile(QStringLiteral("System"), dir + QStringLiteral("system.ttf"));
 }
 
-QFont resolve(const FontSpec &spec)
+QFont resolve(const FontSpec &wanted)
 {
-    const int pixels = spec.height < 0 ? -spec.height : spec.height;
+    const int pixels = wanted.height < 0 ? -wanted.height : wanted.height;
     QFont font;
-    const auto standIn = standIns().constFind(spec.name);
+    const auto standIn = standIns().constFind(wanted.name);
     const Strike *strike = nullptr;
-    if (standIn != standIns().constEnd() && !spec.italic && !spec.underline && !spec.strikeOut) {
+    if (standIn != standIns().constEnd() && !wanted.italic && !wanted.underline && !wanted.strikeOut) {
         for (const Strike &candidate : strikes) {
-            if (spec.name == QLatin1String(candidate.face) && candidate.characterHeight == pixels
+            if (wanted.name == QLatin1String(candidate.face) && candidate.characterHeight == pixels
                 && strikeOf(standIn->family, candidate.cell).isValid())
                 strike = &candidate;
         }
@@ -126,15 +126,15 @@ QFont resolve(const FontSpec &spec)
         font.setFamily(standIn->family);
         font.setPixelSize(strike->cell);
         // The system face is heavy by itself; only the others are emboldened.
-        font.setBold(spec.bold && spec.name != QLatin1String("System"));
+        font.setBold(wanted.bold && wanted.name != QLatin1String("System"));
     } else {
         font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         font.setPixelSize(pixels);
-        font.setBold(spec.bold);
+        font.setBold(wanted.bold);
     }
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;

@@ -33,7 +33,7 @@ void registerStandIns();
 // The Qt font that shows a stored font on this machine. For the classic bitmap faces its
 // pixel size is the strike to draw from, and bold asks for the classic emboldening; draw
 // such a font through Face, which knows both.
-QFont resolve(const FontSpec &spec);
+QFont resolve(const FontSpec &wanted);
 
 // The height of "0" in the font, the figure that scaling at creation compares.
 int textHeight(const QFont &font);
