@@ -1,5 +1,6 @@
 // The application object and windows built from stored descriptions, on the offscreen platform.
 
+#include "../common/messagebox.h"
 #include "Uabout.h"
 #include "toolkit/application.h"
 #include "toolkit/controls/controls.h"
@@ -63,32 +64,8 @@ const QByteArray probeDescription = R"(TProbeForm Probe {
 }
 )";
 
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-// Waits, from inside whatever loop is running, for the next message box, notes what it
-// shows and presses its OK button.
-void answerNextMessageBox(SeenBox *seen)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = box->buttons().size();
-        box->button(QMessageBox::Ok)->click();
-        timer->deleteLater();
-    });
-    timer->start(5);
-}
+using messagebox::answerNextMessageBox;
+using messagebox::SeenBox;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // keys, clicks, scroll bars, resizing, what it paints and what it repaints, and its index error
 // in the default error display. The sketch of the grid's pixels is in gridtesting.h.
 
+#include "../common/messagebox.h"
 #include "gridtesting.h"
 
 #include "toolkit/application.h"
@@ -107,30 +108,8 @@ int regionArea(const QRegion &region)
     return area;
 }
 
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Waits, from inside whatever loop is running, for the next message box, notes what it shows
-// and presses its OK button.
-void answerNextMessageBox(SeenBox *seen)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-        timer->deleteLater();
-    });
-    timer->start(5);
-}
+using messagebox::answerNextMessageBox;
+using messagebox::SeenBox;
 
 } // namespace
 
