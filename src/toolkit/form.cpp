@@ -180,6 +180,8 @@ void TForm::setMainMenu(TMainMenu *menu)
 void TForm::addControl(const ControlInfo &info)
 {
     m_controls.append(info);
+    // A control says once, when it is made, whether it takes the dialog keys itself.
+    m_controls.last().wantsAllKeys = info.widget->property("wantsAllKeys").toBool();
     info.widget->installEventFilter(this);
 }
 
@@ -458,7 +460,9 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && controlInfo(widget) && handleDialogKey(widget, static_cast<QKeyEvent *>(event)))
+        const ControlInfo *info = widget ? controlInfo(widget) : nullptr;
+        // Controls that take these keys for themselves (the grid) are left alone.
+        if (info && !info->wantsAllKeys && handleDialogKey(widget, static_cast<QKeyEvent *>(event)))
             return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -466,9 +470,6 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TForm::handleDialogKey(QWidget *control, QKeyEvent *event)
 {
-    // Controls that take these keys for themselves (the grid) are left alone.
-    if (control->property("wantsAllKeys").toBool())
-        return false;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

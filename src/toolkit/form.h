@@ -26,6 +26,7 @@ struct ControlInfo
     bool tabStop = false;    // reached by Tab
     bool canFocus = false;   // reached by the arrow keys and by Tab when a tab stop
     bool ownFont = false;    // the control's font is its own, not its parent's
+    bool wantsAllKeys = false; // takes Enter, Esc, Tab and the arrows itself (the grid)
     FontSpec font;
 };
 
