@@ -47,6 +47,9 @@ Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
     setQuitOnLastWindowClosed(false);
+    // Menu bars belong inside their windows. A desktop offering a global menu would otherwise
+    // take them out of the window.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setPalette(colors::classicPalette());
     fonts::registerStandIns();

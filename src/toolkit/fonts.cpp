@@ -1,5 +1,7 @@
 #include "toolkit/fonts.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -32,7 +34,6 @@ const Strike strikes[] = {
 struct StandIn
 {
     QString family;
-    QByteArray data;
 };
 
 // Stand-ins registered from files, keyed by the classic face they stand in for.
@@ -53,7 +54,7 @@ void registerFile(const QString &face, const QString &path)
         return;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
-        standIns().insert(face, StandIn{families.first(), data});
+        standIns().insert(face, StandIn{families.first()});
 }
 
 const StandIn *standInForFamily(const QString &family)
@@ -88,8 +89,26 @@ QRawFont strikeOf(const QString &family, int cell)
     if (it != loaded.constEnd())
         return it.value();
     QRawFont raw;
-    if (const StandIn *standIn = standInForFamily(family)) {
-        raw = QRawFont(standIn->data, cell, QFont::PreferFullHinting);
+    if (standInForFamily(family)) {
+        // Setting a face up is the expensive part; the other strikes of a face are taken from
+        // the one already set up.
+        const auto sibling = std::find_if(loaded.constBegin(), loaded.constEnd(), [&](const QRawFont &other) {
+            return other.isValid() && other.familyName() == family;
+        });
+        if (sibling != loaded.constEnd()) {
+            raw = sibling.value();
+            raw.setPixelSize(cell);
+        } else {
+            // The face as the text machinery loads it for a font of this strike, so that the
+            // menus and the windows' own texts share one loaded face.
+            QFont font(family);
+            font.setPixelSize(cell);
+            font.setStyleStrategy(QFont::NoAntialias);
+            font.setHintingPreference(QFont::PreferFullHinting);
+            raw = QRawFont::fromFont(font);
+            if (raw.familyName() != family)
+                raw = QRawFont();
+        }
         // A font without that strike gives another size; it must not pass for it.
         if (raw.isValid() && qRound(raw.ascent() + raw.descent()) != cell)
             raw = QRawFont();

@@ -65,6 +65,9 @@ void LayoutTest::brokenDescriptionNamesFileAndLine_data()
     QTest::newRow("stray brace") << QByteArray("TW W {\n}\n}\n") << "w.layout:3: \"}\" without an open component";
     QTest::newRow("two windows") << QByteArray("TW W {\n}\nTW V {\n}\n") << "w.layout:3: a description holds one window";
     QTest::newRow("bad header") << QByteArray("TW {\n}\n") << "w.layout:1: expected \"Kind Name {\"";
+    QTest::newRow("name starting with a digit") << QByteArray("TW 1W {\n}\n") << "w.layout:1: expected \"Kind Name {\"";
+    QTest::newRow("bad property name") << QByteArray("TW W {\n  Font-Size = 1\n}\n") << "w.layout:2: bad property name \"Font-Size\"";
+    QTest::newRow("name with a non-ASCII letter") << QByteArray("TW W {\n  Align = \xc3\xa4lTop\n}\n") << "w.layout:2: bad value \"\u00e4lTop\"";
     QTest::newRow("property outside") << QByteArray("Left = 1\n") << "w.layout:1: property outside a component";
     QTest::newRow("empty") << QByteArray("# nothing\n") << "w.layout:1: no component";
 }

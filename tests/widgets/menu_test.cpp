@@ -492,7 +492,9 @@ void MenuTest::componentFieldsReferToTheTree()
 
 void MenuTest::barMatchesTable()
 {
-    // The bar as built, walked the same way: what the user sees.
+    // The bar as built, walked the same way: what the user sees. It stays in the window even
+    // on a desktop that would take menu bars into a global menu.
+    QVERIFY(!bar()->isNativeMenuBar());
     QList<QPair<int, QAction *>> walked;
     std::function<void(const QList<QAction *> &, int)> walk = [&](const QList<QAction *> &actions, int level) {
         for (QAction *action : actions) {

@@ -2,7 +2,7 @@
 
 #include "toolkit/error.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace layout {
 
@@ -20,10 +20,20 @@ QString Value::describe() const
 
 namespace {
 
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || c == QLatin1Char('_');
+}
+
+// A letter or underscore first, then letters, digits, underscores and dots.
 bool isIdentifier(const QString &word)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
-    return identifier.match(word).hasMatch();
+    if (word.isEmpty() || !isLetter(word.front()))
+        return false;
+    return std::all_of(word.cbegin() + 1, word.cend(), [](QChar c) {
+        return isLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+    });
 }
 
 class Reader
