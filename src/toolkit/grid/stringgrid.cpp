@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -38,6 +39,30 @@ public:
             return QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget);
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+    // The trough is a dotted pattern. The raster engine spreads a pattern fill over many lines
+    // across a pool of threads, and starting those costs far more than filling a trough, the
+    // first time most of all: the trough is filled in bands too short for that.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) || option->rect.height() <= troughBand) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        QStyleOptionSlider band = slider ? *slider : QStyleOptionSlider();
+        if (!slider)
+            static_cast<QStyleOption &>(band) = *option;
+        const QRect whole = option->rect;
+        for (int top = whole.top(); top <= whole.bottom(); top += troughBand) {
+            band.rect = QRect(whole.left(), top, whole.width(), std::min(troughBand, whole.bottom() + 1 - top));
+            QProxyStyle::drawControl(element, &band, painter, widget);
+        }
+    }
+
+private:
+    static constexpr int troughBand = 64;
 };
 
 // A scroll bar of the grid. The grid ignores the wheel, and so must its bars. When the view
@@ -75,17 +100,20 @@ protected:
     {
         const bool boxOnly = !m_boxMoved.isNull() && m_boxMoved.contains(event->rect()) && !m_pressed;
         m_boxMoved = QRect();
-        if (!boxOnly) {
-            QScrollBar::paintEvent(event);
-        } else {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        if (boxOnly && cachesFit(option, box)) {
+            // The trough where the box was, then the box where it is.
             QPainter painter(this);
-            QStyleOptionSlider option;
-            initStyleOption(&option);
-            option.subControls = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage;
-            option.activeSubControls = QStyle::SC_None;
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            painter.drawPixmap(event->rect(), m_trough, event->rect());
+            painter.drawPixmap(box.topLeft(), m_box);
+        } else {
+            QScrollBar::paintEvent(event);
+            if (!m_pressed)
+                drawCaches(option, box);
         }
-        m_paintedBox = boxRect();
+        m_paintedBox = box;
     }
 
     void sliderChange(SliderChange change) override
@@ -102,6 +130,37 @@ protected:
     }
 
 private:
+    // The trough and the unpressed box as the style draws them, kept so that a move of the box
+    // is two copies of pixels. The trough's dots line up with the bar's own origin.
+    void drawCaches(QStyleOptionSlider option, const QRect &box)
+    {
+        if (cachesFit(option, box))
+            return;
+        option.state &= ~(QStyle::State_Sunken | QStyle::State_MouseOver);
+        option.activeSubControls = QStyle::SC_None;
+        m_trough = QPixmap(size());
+        QPainter trough(&m_trough);
+        option.rect = rect();
+        style()->drawControl(QStyle::CE_ScrollBarSubPage, &option, &trough, this);
+        m_box = QPixmap(box.size());
+        QPainter boxPainter(&m_box);
+        option.rect = QRect(QPoint(0, 0), box.size());
+        style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &boxPainter, this);
+        m_cachedLook = lookOf(option);
+    }
+
+    bool cachesFit(const QStyleOptionSlider &option, const QRect &box) const
+    {
+        return !m_trough.isNull() && m_trough.size() == size() && m_box.size() == box.size()
+            && m_cachedLook == lookOf(option);
+    }
+
+    static QPair<qint64, int> lookOf(const QStyleOptionSlider &option)
+    {
+        const int state = int(option.state & QStyle::State_Enabled) | (int(option.palette.currentColorGroup()) << 1);
+        return {option.palette.cacheKey(), state};
+    }
+
     QRect boxRect() const
     {
         QStyleOptionSlider option;
@@ -112,6 +171,9 @@ private:
     QRect m_paintedBox;
     QRect m_boxMoved;
     bool m_pressed = false;
+    QPixmap m_trough;
+    QPixmap m_box;
+    QPair<qint64, int> m_cachedLook;
 };
 
 ScrollAction scrollActionOf(int action)
