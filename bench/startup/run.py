@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time from exec to the first painted main window, and peak memory.
 
-Usage: python3 bench/startup/run.py build/tabli build/bench/startup_minimal [--runs N]
+Usage: python3 bench/startup/run.py build/bench/startup_tabli build/bench/startup_minimal [--runs N]
 
 Both programs run, one after the other, under one Xvfb with icewm. Each is started with
 TABLI_BENCH_EXIT_AFTER_PAINT=1, which makes it print "painted <nanoseconds>" (CLOCK_MONOTONIC)
@@ -84,7 +84,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("tabli")
     parser.add_argument("minimal")
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--warm-up", type=int, default=2,
                         help="uncounted runs of each program first (disk cache, font cache)")
     args = parser.parse_args()
