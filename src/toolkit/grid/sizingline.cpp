@@ -72,19 +72,17 @@ QCursor cursorFromPicture(const QString &path, QPoint hotSpot, Qt::CursorShape f
     return QCursor(QBitmap::fromImage(bits), QBitmap::fromImage(mask), hotSpot.x(), hotSpot.y());
 }
 
-SizingCursors::SizingCursors()
-    : m_column(cursorFromPicture(QStringLiteral(":/pictures/hsplit.png"), columnHotSpot, Qt::SplitHCursor))
-    , m_row(cursorFromPicture(QStringLiteral(":/pictures/vsplit.png"), rowHotSpot, Qt::SplitVCursor))
-{
-}
-
 const QCursor *SizingCursors::cursor(SizingKind kind) const
 {
     switch (kind) {
     case SizingKind::Column:
-        return &m_column;
+        if (!m_column)
+            m_column = cursorFromPicture(QStringLiteral(":/pictures/hsplit.png"), columnHotSpot, Qt::SplitHCursor);
+        return &*m_column;
     case SizingKind::Row:
-        return &m_row;
+        if (!m_row)
+            m_row = cursorFromPicture(QStringLiteral(":/pictures/vsplit.png"), rowHotSpot, Qt::SplitVCursor);
+        return &*m_row;
     case SizingKind::None:
         break;
     }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // The dotted one-pixel sizing line, laid over its parent as a child of exactly the line's size.
 // It has no background and lets the mouse through. Its dots are combined with the pixels
 // beneath by exclusive or, so a dot over the line colour itself turns black, and taking the
@@ -42,12 +44,11 @@ QCursor cursorFromPicture(const QString &path, QPoint hotSpot, Qt::CursorShape f
 
 // The two sizing cursors: two vertical bars with arrowheads pointing left and right over the
 // zones of column lines, two horizontal bars with arrowheads up and down over those of row lines.
-// Made once per owner, since a cursor must not outlive the application.
+// Each is made once per owner, when the mouse first needs it (a cursor must not outlive the
+// application, and a grid that is never sized needs neither).
 class SizingCursors
 {
 public:
-    SizingCursors();
-
     // The cursor for a kind of zone, or null for None, which leaves the owner's normal cursor.
     const QCursor *cursor(SizingKind kind) const;
 
@@ -55,6 +56,6 @@ public:
     static constexpr QPoint rowHotSpot { 14, 12 };
 
 private:
-    QCursor m_column;
-    QCursor m_row;
+    mutable std::optional<QCursor> m_column;
+    mutable std::optional<QCursor> m_row;
 };
