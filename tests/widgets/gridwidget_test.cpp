@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -133,6 +134,8 @@ private slots:
     void dragSelectsNothing();
     void scrollBarsShape_data();
     void scrollBarsShape();
+    void scrollBarsLookAsTheStyleDrawsThem_data();
+    void scrollBarsLookAsTheStyleDrawsThem();
     void scrollBarActions_data();
     void scrollBarActions();
     void scrollBoxDragMovesOnRelease();
@@ -485,6 +488,61 @@ void GridWidgetTest::scrollBarsShape()
         option.singleStep = v->singleStep();
         const QRect box = v->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, v);
         QCOMPARE(box.size(), QSize(16, 16));
+    }
+}
+
+void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("boxes at the start") << QPoint(1, 1) << true;
+    QTest::newRow("boxes in the middle") << QPoint(12, 140) << true;
+    QTest::newRow("boxes at the end") << QPoint(23, 272) << true;
+    QTest::newRow("disabled, as while a dialog is open") << QPoint(12, 140) << false;
+}
+
+// The bars draw their trough and box from pictures the style drew once; what shows must be
+// what the style draws for the whole bar.
+void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
+{
+    QFETCH(QPoint, topLeft);
+    QFETCH(bool, enabled);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetTopLeftCell(topLeft.x(), topLeft.y());
+    w.grid->setEnabled(enabled);
+    settle(w.grid);
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        QScrollBar *bar = w.grid->scrollBar(axis);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        QImage expected(bar->size(), QImage::Format_RGB32);
+        expected.fill(Qt::red);
+        {
+            QPainter painter(&expected);
+            bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+        }
+        const QImage shown = onScreen(bar).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                if (shown.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
+                                         .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
+                                              describe(QPoint(x, y)), describe(shown.pixelColor(x, y)),
+                                              describe(expected.pixelColor(x, y)))));
+            }
+        }
     }
 }
 

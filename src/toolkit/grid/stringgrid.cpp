@@ -67,7 +67,8 @@ private:
 
 // A scroll bar of the grid. The grid ignores the wheel, and so must its bars. When the view
 // moves, only the box's old and new places are drawn again, and of the bar only the trough and
-// the box, while no button of the mouse holds a part of the bar pressed.
+// the box, while no button of the mouse holds a part of the bar pressed. The trough and the
+// box are drawn once by the style and then copied.
 class GridScrollBar : public QScrollBar
 {
 public:
@@ -103,15 +104,21 @@ protected:
         QStyleOptionSlider option;
         initStyleOption(&option);
         const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-        if (boxOnly && cachesFit(option, box)) {
-            // The trough where the box was, then the box where it is.
+        if (m_pressed) {
+            // A pressed arrow or trough is drawn sunken.
+            QScrollBar::paintEvent(event);
+        } else {
+            // The trough, then the arrows and the box over it. When only the box moved, the
+            // trough where it was and the box where it is are all there is to draw.
+            drawCaches(option, box);
             QPainter painter(this);
             painter.drawPixmap(event->rect(), m_trough, event->rect());
+            if (!boxOnly) {
+                QStyleOptionSlider arrows = option;
+                arrows.subControls = QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarAddLine;
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &arrows, &painter, this);
+            }
             painter.drawPixmap(box.topLeft(), m_box);
-        } else {
-            QScrollBar::paintEvent(event);
-            if (!m_pressed)
-                drawCaches(option, box);
         }
         m_paintedBox = box;
     }
