@@ -20,7 +20,8 @@ QString Value::describe() const
 
 namespace {
 
-bool isLetter(QChar c)
+// An ASCII letter or an underscore.
+bool startsIdentifier(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
         || c == QLatin1Char('_');
@@ -29,10 +30,10 @@ bool isLetter(QChar c)
 // A letter or underscore first, then letters, digits, underscores and dots.
 bool isIdentifier(const QString &word)
 {
-    if (word.isEmpty() || !isLetter(word.front()))
+    if (word.isEmpty() || !startsIdentifier(word.front()))
         return false;
     return std::all_of(word.cbegin() + 1, word.cend(), [](QChar c) {
-        return isLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+        return startsIdentifier(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
     });
 }
 
