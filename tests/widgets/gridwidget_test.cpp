@@ -92,6 +92,23 @@ QImage onScreen(QWidget *widget)
     return shot.toImage().copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
 }
 
+// What the style is told about a scroll bar that no button of the mouse holds.
+QStyleOptionSlider styleOptionOf(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    return option;
+}
+
 // Lets every pending paint happen.
 void settle(QWidget *widget)
 {
@@ -477,15 +494,7 @@ void GridWidgetTest::scrollBarsShape()
     if (vertical) {
         QCOMPARE(v->geometry(), QRect(client.right() + 1, client.top(), 16, client.height()));
         // The box is square, as wide as the bar, whatever the range.
-        QStyleOptionSlider option;
-        option.initFrom(v);
-        option.orientation = Qt::Vertical;
-        option.minimum = v->minimum();
-        option.maximum = v->maximum();
-        option.sliderPosition = v->sliderPosition();
-        option.sliderValue = v->value();
-        option.pageStep = v->pageStep();
-        option.singleStep = v->singleStep();
+        const QStyleOptionSlider option = styleOptionOf(v);
         const QRect box = v->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, v);
         QCOMPARE(box.size(), QSize(16, 16));
     }
@@ -514,17 +523,7 @@ void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
     settle(w.grid);
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         QScrollBar *bar = w.grid->scrollBar(axis);
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        if (bar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
+        QStyleOptionSlider option = styleOptionOf(bar);
         option.subControls = QStyle::SC_All;
         QImage expected(bar->size(), QImage::Format_RGB32);
         expected.fill(Qt::red);
