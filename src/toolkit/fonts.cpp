@@ -1,7 +1,5 @@
 #include "toolkit/fonts.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -10,6 +8,8 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace fonts {
 
