@@ -5,33 +5,19 @@
 // With TABLI_BENCH_EXIT_AFTER_PAINT=1 it prints "painted <CLOCK_MONOTONIC nanoseconds>" once
 // its first paint has reached the X server, and quits.
 
+#include "firstpaint.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
 namespace {
 
 void reportPaintedAndQuit()
 {
-    // The repaint manager hands the backing store to X at the end of the paint pass, before
-    // the event loop runs this. Requests are handled in order, so once the server has answered
-    // a round trip, it has drawn the picture.
-    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t *connection = x11->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
+    reportPainted();
     QCoreApplication::quit();
 }
 

@@ -2,6 +2,7 @@
 // first paint has reached the X server, it prints "painted <CLOCK_MONOTONIC nanoseconds>" and
 // ends the program through its ordinary quit request. The program itself has no such hook.
 
+#include "firstpaint.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -9,26 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
 namespace {
 
 void reportPaintedAndQuit()
 {
-    // Requests are handled in order, so once the server has answered a round trip after the
-    // backing store was handed over, the picture is on the screen.
-    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t *connection = x11->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
+    reportPainted();
     Application::instance()->terminate();
 }
 

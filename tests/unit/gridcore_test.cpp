@@ -8,6 +8,7 @@
 //
 // Columns 1 to 9 and rows 1 to 27 fit wholly; column 10 and row 28 show in part.
 
+#include "../common/keystrokes.h"
 #include "../common/storedgrid.h"
 #include "toolkit/grid/gridcore.h"
 #include "toolkit/grid/gridnavigation.h"
@@ -30,52 +31,8 @@ using storedgrid::storedGrid;
 using storedgrid::storedRoom;
 using storedgrid::storedSettings;
 
-struct Stroke
-{
-    int key;
-    Qt::KeyboardModifiers modifiers;
-};
-
-// Reads key strokes written as "Shift+Down*3 Right Ctrl+End".
-QList<Stroke> strokes(const QString &text)
-{
-    static const QHash<QString, int> keys {
-        { "Up", Qt::Key_Up }, { "Down", Qt::Key_Down }, { "Left", Qt::Key_Left },
-        { "Right", Qt::Key_Right }, { "PgUp", Qt::Key_PageUp }, { "PgDn", Qt::Key_PageDown },
-        { "Home", Qt::Key_Home }, { "End", Qt::Key_End }, { "Tab", Qt::Key_Tab },
-        { "Backtab", Qt::Key_Backtab }, { "Esc", Qt::Key_Escape }, { "Del", Qt::Key_Delete },
-        { "Ins", Qt::Key_Insert }, { "F2", Qt::Key_F2 }, { "Return", Qt::Key_Return },
-        { "Enter", Qt::Key_Enter }, { "Space", Qt::Key_Space }, { "A", Qt::Key_A },
-        { "Backspace", Qt::Key_Backspace },
-    };
-    QList<Stroke> result;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        QString chord = word;
-        int times = 1;
-        if (const qsizetype star = chord.indexOf(u'*'); star >= 0) {
-            times = chord.mid(star + 1).toInt();
-            chord.truncate(star);
-        }
-        QStringList parts = chord.split(u'+');
-        const QString keyName = parts.takeLast();
-        if (!keys.contains(keyName))
-            throw std::invalid_argument("unknown key in a test row: " + keyName.toStdString());
-        Stroke stroke { keys.value(keyName), Qt::NoModifier };
-        for (const QString &modifier : parts) {
-            if (modifier == u"Shift")
-                stroke.modifiers |= Qt::ShiftModifier;
-            else if (modifier == u"Ctrl")
-                stroke.modifiers |= Qt::ControlModifier;
-            else if (modifier == u"Alt")
-                stroke.modifiers |= Qt::AltModifier;
-            else
-                throw std::invalid_argument("unknown modifier in a test row: " + modifier.toStdString());
-        }
-        for (int i = 0; i < times; ++i)
-            result.append(stroke);
-    }
-    return result;
-}
+using keystrokes::Stroke;
+using keystrokes::strokes;
 
 // Applies a key the way the widget does: the view first, then the current cell. Returns the
 // cells whose look changed, or nothing when the key made no move.
@@ -624,7 +581,7 @@ void GridCoreTest::edgesChangeNothing()
 void GridCoreTest::otherKeysAreNotMoves_data()
 {
     QTest::addColumn<QString>("key");
-    for (const char *key : { "Tab", "Backtab", "Shift+Tab", "Esc", "Del", "Ins", "F2", "Return", "Enter",
+    for (const char *key : { "Tab", "Backtab", "Shift+Tab", "Esc", "Del", "Ins", "F2", "Enter", "KeypadEnter",
                              "Space", "A", "Ctrl+A", "Backspace" })
         QTest::newRow(key) << key;
 }

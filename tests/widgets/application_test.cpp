@@ -1,5 +1,6 @@
 // The application object and windows built from stored descriptions, on the offscreen platform.
 
+#include "../common/layouterror.h"
 #include "../common/messagebox.h"
 #include "Uabout.h"
 #include "toolkit/application.h"
@@ -137,16 +138,10 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine()
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
     QFETCH(QString, expected);
-    QByteArray text = probeDescription;
-    QVERIFY(text.contains(from));
-    text.replace(from, to);
-    TProbeForm form;
-    try {
-        form.loadDescription(QStringLiteral("probe.layout"), text);
-        QFAIL("the broken description was accepted");
-    } catch (const LayoutError &error) {
-        QCOMPARE(error.message(), expected);
-    }
+    QVERIFY(probeDescription.contains(from));
+    const std::optional<QString> error = layoutErrorOf<TProbeForm>(QByteArray(probeDescription).replace(from, to));
+    QVERIFY2(error, "the broken description was accepted");
+    QCOMPARE(*error, expected);
 }
 
 void ApplicationTest::windowsAreCreatedInOrderAndHidden()

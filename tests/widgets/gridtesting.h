@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the grid's widget tests: a window holding a grid with the main window's
-// grid settings at its stored size, and key strokes written as text.
+// grid settings at its stored size, and key strokes pressed as the keyboard would.
 //
 // The grid is 788 x 505 with a 2-pixel sunken edge; inside it the client area is 768 x 485 at
 // (2, 2), with 16-pixel scroll bars right of and below it. Columns are 75 + 1 pixels and rows
@@ -10,6 +10,7 @@
 //   x:  0    76   152  ...  760  768|        y:  0  17  34 ... 476  485|
 //       | 0  | 1  | 2  ... | 10 (cut)         | 0 | 1 | 2 ... | 28 (cut)
 
+#include "../common/keystrokes.h"
 #include "../common/storedgrid.h"
 #include "toolkit/fonts.h"
 #include "toolkit/grid/stringgrid.h"
@@ -80,60 +81,8 @@ struct GridWindow
     }
 };
 
-struct Stroke
-{
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-};
-
-// Reads strokes written as "Shift+Down*3 Right Ctrl+End 'x' Backspace": key names with
-// modifiers and a repeat count, or a typed character in quotes.
-inline QList<Stroke> strokes(const QString &text)
-{
-    static const QHash<QString, int> keys {
-        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-        {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Esc", Qt::Key_Escape}, {"Del", Qt::Key_Delete},
-        {"Ins", Qt::Key_Insert}, {"F2", Qt::Key_F2}, {"Enter", Qt::Key_Return}, {"Backspace", Qt::Key_Backspace},
-        {"A", Qt::Key_A}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"Z", Qt::Key_Z},
-    };
-    QList<Stroke> result;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (word.size() >= 3 && word.startsWith(u'\'') && word.endsWith(u'\'')) {
-            const QString typed = word.mid(1, word.size() - 2);
-            for (const QChar ch : typed)
-                result.append(Stroke {0, Qt::NoModifier, QString(ch)});
-            continue;
-        }
-        QString chord = word;
-        int times = 1;
-        if (const qsizetype star = chord.indexOf(u'*'); star >= 0) {
-            times = chord.mid(star + 1).toInt();
-            chord.truncate(star);
-        }
-        QStringList parts = chord.split(u'+');
-        const QString keyName = parts.takeLast();
-        if (!keys.contains(keyName))
-            throw std::invalid_argument("unknown key in a test row: " + keyName.toStdString());
-        Stroke stroke {keys.value(keyName), Qt::NoModifier, QString()};
-        for (const QString &modifier : parts) {
-            if (modifier == u"Shift")
-                stroke.modifiers |= Qt::ShiftModifier;
-            else if (modifier == u"Ctrl")
-                stroke.modifiers |= Qt::ControlModifier;
-            else if (modifier == u"Alt")
-                stroke.modifiers |= Qt::AltModifier;
-            else
-                throw std::invalid_argument("unknown modifier in a test row: " + modifier.toStdString());
-        }
-        if (stroke.key == Qt::Key_Tab && stroke.modifiers.testFlag(Qt::ShiftModifier))
-            stroke.key = Qt::Key_Backtab;
-        for (int i = 0; i < times; ++i)
-            result.append(stroke);
-    }
-    return result;
-}
+using keystrokes::Stroke;
+using keystrokes::strokes;
 
 // Presses the strokes on whatever has the keyboard focus, as the keyboard would.
 inline void pressKeys(const QString &keys)

@@ -2,6 +2,7 @@
 // keys, clicks, scroll bars, resizing, what it paints and what it repaints, and its index error
 // in the default error display. The sketch of the grid's pixels is in gridtesting.h.
 
+#include "../common/layouterror.h"
 #include "../common/messagebox.h"
 #include "gridtesting.h"
 
@@ -19,6 +20,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+#include <optional>
 
 using namespace gridtesting;
 
@@ -90,6 +93,18 @@ QImage onScreen(QWidget *widget)
     QWidget *window = widget->window();
     const QPixmap shot = window->screen()->grabWindow(window->winId());
     return shot.toImage().copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+// The first pixel, row by row, where two pictures of one size differ.
+std::optional<QPoint> firstDifference(const QImage &a, const QImage &b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 // What the style is told about a scroll bar that no button of the mouse holds.
@@ -252,16 +267,10 @@ void GridWidgetTest::descriptionErrors()
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
     QFETCH(QString, expected);
-    QByteArray text = probeDescription;
-    QVERIFY(text.contains(from));
-    text.replace(from, to);
-    TGridProbe probe;
-    try {
-        probe.loadDescription(QStringLiteral("probe.layout"), text);
-        QFAIL("the broken description was accepted");
-    } catch (const LayoutError &error) {
-        QCOMPARE(error.message(), expected);
-    }
+    QVERIFY(probeDescription.contains(from));
+    const std::optional<QString> error = layoutErrorOf<TGridProbe>(QByteArray(probeDescription).replace(from, to));
+    QVERIFY2(error, "the broken description was accepted");
+    QCOMPARE(*error, expected);
 }
 
 // In the main window the dialog keys belong to the grid: the arrows move the current cell, not
@@ -533,15 +542,10 @@ void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
         }
         const QImage shown = onScreen(bar).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), expected.size());
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                if (shown.pixel(x, y) != expected.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
-                                         .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
-                                              describe(QPoint(x, y)), describe(shown.pixelColor(x, y)),
-                                              describe(expected.pixelColor(x, y)))));
-            }
-        }
+        if (const std::optional<QPoint> at = firstDifference(shown, expected))
+            QFAIL(qPrintable(QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
+                                 .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
+                                      describe(*at), describe(shown.pixelColor(*at)), describe(expected.pixelColor(*at)))));
     }
 }
 
@@ -1029,15 +1033,10 @@ void GridWidgetTest::screenMatchesFullRepaint()
         const QImage shown = onScreen(w.grid).convertToFormat(QImage::Format_RGB32);
         const QImage fresh = w.picture().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), fresh.size());
-        for (int y = 0; y < fresh.height(); ++y) {
-            for (int x = 0; x < fresh.width(); ++x) {
-                if (shown.pixel(x, y) != fresh.pixel(x, y)) {
-                    QFAIL(qPrintable(QStringLiteral("after key %1 (%2): pixel %3 is %4 on screen, %5 when drawn anew")
-                                         .arg(step).arg(key, describe(QPoint(x, y)), describe(shown.pixelColor(x, y)),
-                                              describe(fresh.pixelColor(x, y)))));
-                }
-            }
-        }
+        if (const std::optional<QPoint> at = firstDifference(shown, fresh))
+            QFAIL(qPrintable(QStringLiteral("after key %1 (%2): pixel %3 is %4 on screen, %5 when drawn anew")
+                                 .arg(step)
+                                 .arg(key, describe(*at), describe(shown.pixelColor(*at)), describe(fresh.pixelColor(*at)))));
         ++step;
     }
 }

@@ -218,12 +218,7 @@ void TPanel::paintEvent(QPaintEvent *)
         const QColor topLeft = kind == Bevel::Raised ? light : dark;
         const QColor bottomRight = kind == Bevel::Raised ? dark : light;
         for (int i = 0; i < m_bevelWidth; ++i) {
-            painter.setPen(topLeft);
-            painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-            painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-            painter.setPen(bottomRight);
-            painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-            painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+            drawEdge(painter, r, topLeft, bottomRight);
             r.adjust(1, 1, -1, -1);
         }
     };

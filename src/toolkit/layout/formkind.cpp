@@ -128,26 +128,18 @@ void addControlSetters(Kind &kind)
         return *found;
     };
     auto &s = kind.setters;
-    s[QStringLiteral("Left")] = [info](QObject *o, const Property &p, Loader &l) {
-        ControlInfo &c = info(o, l);
-        c.bounds.moveLeft(asInt(p, l));
-        c.widget->setGeometry(c.bounds);
+    // Each of the four bounds changes one side of the stored rectangle and places the control.
+    auto bound = [info](void (QRect::*set)(int)) {
+        return [info, set](QObject *o, const Property &p, Loader &l) {
+            ControlInfo &c = info(o, l);
+            (c.bounds.*set)(asInt(p, l));
+            c.widget->setGeometry(c.bounds);
+        };
     };
-    s[QStringLiteral("Top")] = [info](QObject *o, const Property &p, Loader &l) {
-        ControlInfo &c = info(o, l);
-        c.bounds.moveTop(asInt(p, l));
-        c.widget->setGeometry(c.bounds);
-    };
-    s[QStringLiteral("Width")] = [info](QObject *o, const Property &p, Loader &l) {
-        ControlInfo &c = info(o, l);
-        c.bounds.setWidth(asInt(p, l));
-        c.widget->setGeometry(c.bounds);
-    };
-    s[QStringLiteral("Height")] = [info](QObject *o, const Property &p, Loader &l) {
-        ControlInfo &c = info(o, l);
-        c.bounds.setHeight(asInt(p, l));
-        c.widget->setGeometry(c.bounds);
-    };
+    s[QStringLiteral("Left")] = bound(&QRect::moveLeft);
+    s[QStringLiteral("Top")] = bound(&QRect::moveTop);
+    s[QStringLiteral("Width")] = bound(&QRect::setWidth);
+    s[QStringLiteral("Height")] = bound(&QRect::setHeight);
     s[QStringLiteral("Align")] = [info](QObject *o, const Property &p, Loader &l) {
         const int align = l.choice(p, {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
                                        QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient")});
