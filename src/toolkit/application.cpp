@@ -5,6 +5,7 @@
 
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
@@ -12,6 +13,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +27,9 @@ int g_argc = 1;
 char *g_argv[2] = {nullptr, nullptr};
 
 int g_signalPipe[2] = {-1, -1};
+// What SIGTERM and SIGHUP did before the application object took them over.
+struct sigaction g_previousTerm = {};
+struct sigaction g_previousHangUp = {};
 
 void onTerminationSignal(int)
 {
@@ -77,12 +82,7 @@ Application::Application(const char *programName)
 
 Application::~Application()
 {
-    if (g_signalPipe[0] >= 0) {
-        std::signal(SIGTERM, SIG_DFL);
-        ::close(g_signalPipe[0]);
-        ::close(g_signalPipe[1]);
-        g_signalPipe[0] = g_signalPipe[1] = -1;
-    }
+    unwatchTerminationSignal();
 }
 
 Application *Application::instance()
@@ -187,33 +187,98 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportEscapedError(std::current_exception());
+    }
+    return true;
+}
+
+void Application::callHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        reportEscapedError(std::current_exception());
+    }
+}
+
+void Application::reportEscapedError(std::exception_ptr error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
     } catch (const SilentAbort &) {
         if (QWidget *grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
+        return;
     } catch (const TabliError &error) {
-        handleEscapedError(error.message());
+        message = error.message();
     } catch (const std::bad_alloc &) {
-        handleEscapedError(QStringLiteral("Zu wenig Arbeitsspeicher"));
+        message = QStringLiteral("Zu wenig Arbeitsspeicher");
     } catch (const std::exception &error) {
-        handleEscapedError(QString::fromUtf8(error.what()));
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        // Something that is not an error object at all still has to be reported.
+        message = QStringLiteral("Unbekannter Fehler");
     }
-    return true;
+    if (Application *app = instance())
+        app->handleEscapedError(message);
+    else
+        qCritical("%s", qPrintable(message));
 }
 
 void Application::handleEscapedError(const QString &message)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
+    // The other windows are disabled at once, not when the box opens: input that is already
+    // queued must not reach them meanwhile.
+    ++m_errorsPendingOrShowing;
+    disableWindowsForError();
     // The box opens from the queue, after the failed handler has fully unwound.
-    QTimer::singleShot(0, this, [this, message] { showError(message); });
+    QTimer::singleShot(0, this, [this, message] {
+        showError(message);
+        --m_errorsPendingOrShowing;
+        enableWindowsAfterErrors();
+    });
+}
+
+void Application::disableWindowsForError()
+{
+    for (QWidget *window : topLevelWidgets()) {
+        if (window->isVisible() && window->isEnabled() && !qobject_cast<QMessageBox *>(window)) {
+            window->setEnabled(false);
+            m_disabledForErrors.append(window);
+        }
+    }
+}
+
+void Application::enableWindowsAfterErrors()
+{
+    if (m_errorsPendingOrShowing > 0)
+        return;
+    const QList<QPointer<QWidget>> disabled = std::exchange(m_disabledForErrors, {});
+    for (const QPointer<QWidget> &window : disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
 }
 
 void Application::showError(const QString &message)
 {
     QPointer<QWidget> previous = activeWindow();
-    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    ++m_errorsPendingOrShowing;
+    disableWindowsForError();
+    {
+        // However the box ends, the windows it disabled come back.
+        const auto enableAgain = qScopeGuard([this] {
+            --m_errorsPendingOrShowing;
+            enableWindowsAfterErrors();
+        });
+        QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
     if (previous)
         previous->activateWindow();
 }
@@ -239,6 +304,21 @@ void Application::watchTerminationSignal()
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGHUP, &action, &g_previousHangUp);
+}
+
+void Application::unwatchTerminationSignal()
+{
+    if (g_signalPipe[0] < 0)
+        return;
+    // The handlers go before the pipe they write to: a signal arriving later must not write
+    // into whatever file comes to use the pipe's number next.
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGHUP, &g_previousHangUp, nullptr);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
 }

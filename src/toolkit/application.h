@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 
 class TForm;
@@ -71,6 +72,15 @@ public:
     // The box for an error outside any event handling; the caller then ends with exit code 1.
     void showStartupError(const QString &kind, const QString &message);
 
+    // Calls an event handler of the program. An error escaping it is caught here, before it
+    // can unwind through Qt's frames, and shown as any error that escapes event handling.
+    static void callHandler(const std::function<void()> &handler);
+
+    // An error that escaped event handling: releases the mouse, disables every other window
+    // at once and shows the error from the queue (nothing for a silent abort).
+    static void reportEscapedError(std::exception_ptr error);
+
+    // The last guard, for errors thrown where no handler of the program runs.
     bool notify(QObject *receiver, QEvent *event) override;
 
     DesktopEntry *desktopEntry() const { return m_entry.get(); }
@@ -86,7 +96,10 @@ private:
     void disown(TForm *form);
     void formCreated(TForm *form);
     void handleEscapedError(const QString &message);
+    void disableWindowsForError();
+    void enableWindowsAfterErrors();
     void watchTerminationSignal();
+    void unwatchTerminationSignal();
 
     QString m_title;
     QIcon m_icon;
@@ -96,4 +109,7 @@ private:
     bool m_running = false;
     std::unique_ptr<DesktopEntry> m_entry;
     QSocketNotifier *m_signalNotifier = nullptr;
+    // The windows that errors waiting for their box, or showing it, have disabled.
+    QList<QPointer<QWidget>> m_disabledForErrors;
+    int m_errorsPendingOrShowing = 0;
 };

@@ -14,6 +14,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <exception>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 // A window with a description that the test hands in, and a handler that fails on demand.
 class TProbeForm : public TForm
 {
@@ -22,7 +27,7 @@ class TProbeForm : public TForm
 
 public:
     using TForm::TForm;
-    enum class Failure { None, Error, SilentAbort };
+    enum class Failure { None, Error, SilentAbort, Thrown };
 
     Q_INVOKABLE void Label1DblClick(QObject *)
     {
@@ -31,11 +36,29 @@ public:
             throw TabliError("TestError", QStringLiteral("Öppis isch schiefgloffe"));
         if (failure == Failure::SilentAbort)
             throw SilentAbort();
+        if (failure == Failure::Thrown)
+            std::rethrow_exception(thrown);
     }
 
     TLabel *Label1 = nullptr;
     int calls = 0;
     Failure failure = Failure::None;
+    std::exception_ptr thrown;
+};
+
+// An object whose events throw what it is given, for errors outside any handler of a window.
+class ThrowingObject : public QObject
+{
+public:
+    std::exception_ptr thrown;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User && thrown)
+            std::rethrow_exception(thrown);
+        return QObject::event(event);
+    }
 };
 
 // A window class whose description the program does not carry.
@@ -85,6 +108,9 @@ private slots:
     void dialogClientSizeIsScaled();
     void escapedErrorIsShownAndProgramGoesOn();
     void silentAbortShowsNothing();
+    void everyThrownTypeIsShown_data();
+    void everyThrownTypeIsShown();
+    void queuedInputDoesNotReachWindowsBehindTheErrorBox();
     void teardownHidesAllThenDestroysLastFirst();
 };
 
@@ -281,6 +307,90 @@ void ApplicationTest::silentAbortShowsNothing()
     });
     QTRY_VERIFY(checked);
     QVERIFY(!boxShown);
+}
+
+void ApplicationTest::everyThrownTypeIsShown_data()
+{
+    QTest::addColumn<bool>("fromHandler");
+    QTest::addColumn<std::exception_ptr>("thrown");
+    QTest::addColumn<QString>("message");
+    const struct
+    {
+        const char *name;
+        std::exception_ptr thrown;
+        QString message;
+    } kinds[] = {
+        {"toolkit error", std::make_exception_ptr(InvalidOperation(QStringLiteral("Nid erloubt"))),
+         QStringLiteral("Nid erloubt")},
+        {"out of memory", std::make_exception_ptr(std::bad_alloc()), QStringLiteral("Zu wenig Arbeitsspeicher")},
+        {"standard error", std::make_exception_ptr(std::runtime_error("kaputt")), QStringLiteral("kaputt")},
+        {"not an error object", std::make_exception_ptr(42), QStringLiteral("Unbekannter Fehler")},
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s from a handler", kind.name) << true << kind.thrown << kind.message;
+        QTest::addRow("%s from an event", kind.name) << false << kind.thrown << kind.message;
+    }
+}
+
+void ApplicationTest::everyThrownTypeIsShown()
+{
+    QFETCH(bool, fromHandler);
+    QFETCH(std::exception_ptr, thrown);
+    QFETCH(QString, message);
+    TProbeForm form;
+    form.loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SeenBox seen;
+    answerNextMessageBox(&seen);
+    if (fromHandler) {
+        form.failure = TProbeForm::Failure::Thrown;
+        form.thrown = thrown;
+        QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(form.calls, 1);
+    } else {
+        // Outside any handler, notify is the last guard.
+        ThrowingObject object;
+        object.thrown = thrown;
+        QEvent event(QEvent::User);
+        QApplication::sendEvent(&object, &event);
+    }
+    QTRY_COMPARE(seen.title, QStringLiteral("TABLI"));
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QTRY_VERIFY(form.isEnabled());
+}
+
+void ApplicationTest::queuedInputDoesNotReachWindowsBehindTheErrorBox()
+{
+    TProbeForm form;
+    form.loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.failure = TProbeForm::Failure::Error;
+    SeenBox seen;
+    answerNextMessageBox(&seen);
+    bool disabledWhileShown = false;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget())
+            disabledWhileShown = !form.isEnabled();
+    });
+    watcher.start(1);
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    // A second double click already waits in the queue when the first one's error is caught.
+    const QPoint at(5, 5);
+    QCoreApplication::postEvent(form.Label1, new QMouseEvent(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QVERIFY(!form.isEnabled());
+    QTRY_COMPARE(seen.title, QStringLiteral("TABLI"));
+    QCOMPARE(form.calls, 1);
+    QVERIFY(disabledWhileShown);
+    // Once the box is closed, the window takes input again.
+    QTRY_VERIFY(form.isEnabled());
+    form.failure = TProbeForm::Failure::None;
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(form.calls, 2);
 }
 
 void ApplicationTest::teardownHidesAllThenDestroysLastFirst()

@@ -1,5 +1,6 @@
 #include "toolkit/layout/registry.h"
 
+#include "toolkit/application.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
 #include "toolkit/layout/kinds.h"
@@ -164,9 +165,13 @@ std::function<void(QObject *)> Loader::handler(const Property &property) const
     const int index = meta->indexOfMethod(signature.constData());
     if (index < 0)
         fail(property.line, QStringLiteral("the window has no handler %1").arg(method));
-    const QMetaMethod target = meta->method(index);
     TForm *form = m_form;
-    return [form, target](QObject *sender) { target.invoke(form, Qt::DirectConnection, Q_ARG(QObject *, sender)); };
+    return [form, index](QObject *sender) {
+        // The window's own meta-call runs the method with no frame of Qt's in between, so an
+        // error from the handler is caught before it reaches Qt.
+        void *arguments[] = {nullptr, &sender};
+        Application::callHandler([&] { form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments); });
+    };
 }
 
 void Loader::later(std::function<void()> step)
