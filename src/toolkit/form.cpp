@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
@@ -289,10 +290,21 @@ int TForm::ShowModal()
         return 2;
 
     QPointer<QWidget> previousActive = QApplication::activeWindow();
-    m_inShowing = true;
-    m_activatedInShowing = false;
     if (previousActive == this)
         previousActive = nullptr;
+    QPointer<TForm> guard(this);
+    // Should a handler throw while the window shows, the showing is undone before the error
+    // travels on, so that the window can be shown again. A window gone meanwhile is left alone.
+    auto undo = qScopeGuard([this, guard] {
+        if (!guard)
+            return;
+        m_modalLoop = nullptr;
+        m_inShowing = false;
+        hide();
+        setWindowModality(Qt::NonModal);
+    });
+    m_inShowing = true;
+    m_activatedInShowing = false;
     m_modalResult = 0;
     setWindowModality(Qt::ApplicationModal);
     placeForShowing();
@@ -314,17 +326,24 @@ int TForm::ShowModal()
 
     // The activation event belongs to the showing, not to the window manager's activation,
     // which comes again whenever the user returns from another program.
-    QPointer<TForm> guard(this);
     emit modalShowingStarted();
-    if (m_onActivate)
-        m_onActivate(this);
+    if (guard && m_onActivate) {
+        // A copy, since the handler may destroy the window and its handlers with it.
+        const std::function<void(QObject *)> onActivate = m_onActivate;
+        onActivate(this);
+    }
+    // The activation handler may have destroyed the window: nothing of it is touched before
+    // this is known.
+    if (!guard)
+        return 2;
 
     QEventLoop loop;
     m_modalLoop = &loop;
-    if (guard && m_modalResult == 0)
+    if (m_modalResult == 0)
         loop.exec(QEventLoop::DialogExec);
     if (!guard)
         return 2;
+    undo.dismiss();
     m_modalLoop = nullptr;
     // A loop that ended without a result ended because the program is terminating.
     if (m_modalResult == 0)

@@ -34,6 +34,8 @@ public:
         ++activations;
         resultsAtActivation.append(ModalResult());
         visibleAtActivation = isVisible();
+        if (duringActivation)
+            duringActivation(this);
     }
 
     TLabel *Label1 = nullptr;
@@ -42,6 +44,8 @@ public:
     int activations = 0;
     QList<int> resultsAtActivation;
     bool visibleAtActivation = false;
+    // What the activation handler does besides counting.
+    std::function<void(TProbeDialog *)> duringActivation;
 };
 
 namespace {
@@ -314,6 +318,8 @@ private slots:
     void activationEventOncePerShowing();
     void centredAtTheFirstShowingOnly();
     void showingAVisibleWindowIsRefused();
+    void showingEndsWhenTheActivationHandlerDestroysTheWindow();
+    void showingIsUndoneWhenAnActivationHandlerThrows();
     void otherWindowsTakeNoInputWhileAShowingRuns();
 
     // The exit question.
@@ -525,6 +531,38 @@ void DialogsTest::showingAVisibleWindowIsRefused()
     });
     QVERIFY(refused);
     QCOMPARE(result, stillOpen);
+}
+
+void DialogsTest::showingEndsWhenTheActivationHandlerDestroysTheWindow()
+{
+    auto *probe = new TProbeDialog;
+    probe->loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    QPointer<TProbeDialog> watch(probe);
+    probe->duringActivation = [](TProbeDialog *self) { delete self; };
+    waitForMainWindow();
+    // Nothing of the window is touched once it is gone (the sanitizer run reads freed memory
+    // otherwise); the showing ends with Cancel and leaves no window modal.
+    QCOMPARE(probe->ShowModal(), 2);
+    QVERIFY(!watch);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void DialogsTest::showingIsUndoneWhenAnActivationHandlerThrows()
+{
+    TProbeDialog probe;
+    probe.loadDescription(QStringLiteral("probe.layout"), probeDescription);
+    // Set directly, the handler's error travels out of the showing, as from any caller.
+    probe.setOnActivate([](QObject *) { throw TabliError("TestError", QStringLiteral("bim Aktiviere")); });
+    waitForMainWindow();
+    QVERIFY_THROWS_EXCEPTION(TabliError, probe.ShowModal());
+    QVERIFY(!probe.isVisible());
+    QVERIFY(!probe.isShowingModally());
+    QCOMPARE(probe.windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // The window can be shown again, and this time the showing runs to its result.
+    probe.setOnActivate({});
+    QCOMPARE(runShowing(&probe, {QStringLiteral("Eis"), {QStringLiteral("click Zwöi")}, 7}, [&] { probe.ShowModal(); }),
+             QString());
 }
 
 // Counts, for one window, the input that reaches its widgets and the times it paints.
