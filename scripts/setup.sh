@@ -9,8 +9,11 @@ packages=(
   libxcb1-dev libxcb-shape0-dev libx11-xcb-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
+# dbus-x11 is there so that the desktop tests meet the bus launcher a desktop has, and see
+# that the program does not start it.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind)
+  packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind
+             dbus-daemon dbus-bin dbus-x11)
 fi
 
 missing=()

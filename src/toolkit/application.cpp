@@ -37,8 +37,30 @@ void onTerminationSignal(int)
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
+// Qt talks to a session bus where it finds one (accessibility, the desktop's settings).
+// Where none runs, the D-Bus library would start one itself (dbus-launch), a bus daemon that
+// outlives the program. The program starts no process: it is pointed at the bus the session
+// would have, which the library would have tried first, and goes without one when it is not
+// there.
+void useOnlyARunningSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray path = (runtime.isEmpty() ? QByteArray("/nonexistent") : runtime) + "/bus";
+    // Bytes outside the few that addresses take as they are are written as %XX.
+    QByteArray address = "unix:path=";
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        address += plain ? QByteArray(1, c) : '%' + QByteArray(1, c).toHex();
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+}
+
 char **programArguments(const char *programName)
 {
+    useOnlyARunningSessionBus();
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -9,3 +9,8 @@ foreach(_desktop_test IN ITEMS mainwindow)
            COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/test_${_desktop_test}.py $<TARGET_FILE:tabli>)
   set_tests_properties(desktop_${_desktop_test} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()
+
+# Nothing started beside the program, with and without a session bus.
+add_test(NAME desktop_processes
+         COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/test_processes.py $<TARGET_FILE:tabli>)
+set_tests_properties(desktop_processes PROPERTIES LABELS desktop TIMEOUT 300)

@@ -41,6 +41,8 @@ REQUIRED_TOOLS = {
     "xwininfo": "x11-utils",
     "wmctrl": "wmctrl",
     "import": "imagemagick",
+    "dbus-daemon": "dbus-daemon",
+    "dbus-send": "dbus-bin",
 }
 
 # Generous, because a loaded build machine can be slow; a wait ends as soon as its
@@ -142,7 +144,7 @@ _live_desktops = []
 
 def _close_all():
     for desktop in list(_live_desktops):
-        desktop.close()
+        desktop.close(check=False)
 
 
 atexit.register(_close_all)
@@ -176,13 +178,16 @@ ToolTipDelay=5000
 class Desktop:
     """One Xvfb with icewm and the programs started on it; a context manager."""
 
-    def __init__(self, width=1024, height=768, depth=24, window_manager=True, name="desktop"):
+    def __init__(self, width=1024, height=768, depth=24, window_manager=True, name="desktop",
+                 session_bus=False):
         self.size = (width, height, depth)
         self.with_window_manager = window_manager
+        self.with_session_bus = session_bus
         self.name = name
         self.display = None
         self.xvfb = None
         self.icewm = None
+        self.bus = None
         self.programs = []
         self.dir = None
         self._closed = False
@@ -207,15 +212,22 @@ class Desktop:
         os.makedirs(self.home)
         os.makedirs(self.runtime, mode=0o700)
         try:
+            if self.with_session_bus:
+                self._start_session_bus()
             self._start_xvfb()
             if self.with_window_manager:
                 self._start_icewm()
         except BaseException:
-            self.close()
+            self.close(check=False)
             raise
 
-    def close(self):
-        """Stops every program, icewm and Xvfb; safe to call more than once."""
+    def close(self, check=True):
+        """Stops every program, icewm and Xvfb; safe to call more than once.
+
+        Anything else still running in this desktop's environment (a process that left its
+        process group, such as a daemon a program started) is killed too, and with check
+        a DesktopError names it: a test leaves nothing running.
+        """
         if self._closed:
             return
         self._closed = True
@@ -230,10 +242,76 @@ class Desktop:
             program.kill()
         _stop(self.icewm)
         _stop(self.xvfb)
+        _stop(self.bus)
+        left = self.leftovers()
+        for pid, _ in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         if self in _live_desktops:
             _live_desktops.remove(self)
         if self.dir and not os.environ.get("TABLI_DESKTOP_KEEP"):
             shutil.rmtree(self.dir, ignore_errors=True)
+        if check and left:
+            raise DesktopError("left running after the desktop closed (now killed):\n"
+                               + "\n".join("  %d %s" % entry for entry in left))
+
+    def leftovers(self):
+        """(pid, command line) of the live processes that carry this desktop's environment
+        (its private home), other than those the desktop stops itself."""
+        if self.dir is None:
+            return []
+        mark = ("HOME=" + self.home).encode()
+        own = {p.pid for p in (self.xvfb, self.icewm, self.bus) if p is not None and p.poll() is None}
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in own or int(entry) == os.getpid():
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if mark not in f.read().split(b"\0"):
+                        continue
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+                with open("/proc/%s/stat" % entry) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                continue  # gone meanwhile, or not ours to read
+            if state != "Z":
+                found.append((int(entry), command))
+        return found
+
+    def _start_session_bus(self):
+        # A private session bus where the session would have it, in the runtime directory.
+        # Programs find it there without being told; close() stops it.
+        path = os.path.join(self.runtime, "bus")
+        log = os.path.join(self.dir, "bus.log")
+        self.bus = _spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                           "--address=unix:path=" + path], self._base_env(), log)
+
+        def ready():
+            if self.bus.poll() is not None:
+                raise DesktopError("dbus-daemon ended with %s:\n%s" % (self.bus.returncode, _tail(log)))
+            return os.path.exists(path)
+
+        wait_until(ready, message="the session bus at %s" % path)
+
+    def session_bus_pids(self):
+        """The process ids of the clients connected to this desktop's session bus."""
+        def call(method, *args):
+            return self.tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus." + method, *args)
+        names = re.findall(r'string "(:[0-9.]+)"', call("ListNames"))
+        pids = set()
+        for name in names:
+            reply = self.tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              "string:" + name, check=False)
+            found = re.search(r"uint32 (\d+)", reply)
+            if found:
+                pids.add(int(found.group(1)))
+        return pids
 
     def _start_xvfb(self):
         width, height, depth = self.size
@@ -881,11 +959,13 @@ class DesktopTestCase(unittest.TestCase):
     """Each test gets a fresh desktop (self.desktop), closed again however the test ends."""
 
     desktop_size = (1024, 768, 24)
+    # Whether the desktop runs a session bus of its own for its programs.
+    session_bus = False
 
     def setUp(self):
         self.exe = program_path()
         width, height, depth = self.desktop_size
-        self.desktop = Desktop(width, height, depth, name=self.id())
+        self.desktop = Desktop(width, height, depth, name=self.id(), session_bus=self.session_bus)
         self.addCleanup(self.desktop.close)
         self.desktop.start()
 

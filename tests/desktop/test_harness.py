@@ -96,6 +96,25 @@ class DesktopLifecycleTest(unittest.TestCase):
         for n in numbers:
             self.assertFalse(os.path.exists("/tmp/.X%s-lock" % n), "display :%s still locked" % n)
 
+    def test_a_process_left_running_fails_the_close_and_is_killed(self):
+        # A daemon leaves the process group it was started in, as a bus daemon started by a
+        # program would; the close still finds it by the desktop's environment.
+        d = desktop.Desktop(name="leftover", window_manager=False)
+        d.start()
+        try:
+            daemon = d.run(["python3", "-c",
+                            "import os, time\nif os.fork() == 0:\n    os.setsid()\n"
+                            "    print(os.getpid(), flush=True)\n    time.sleep(600)\n"])
+            self.assertEqual(daemon.wait_exit(), 0)
+            left = int(desktop.wait_until(lambda: daemon.output().strip(), message="the daemon's pid"))
+            self.assertIn(left, [pid for pid, _ in d.leftovers()])
+        except BaseException:
+            d.close(check=False)
+            raise
+        with self.assertRaisesRegex(desktop.DesktopError, r"left running.*\n  %d python3" % left):
+            d.close()
+        desktop.wait_until(lambda: process_gone(left), message="the left-over process to be killed")
+
     def test_children_die_with_a_killed_test(self):
         # A ctest time-out kills the test process outright; nothing it started may survive.
         script = textwrap.dedent("""
