@@ -155,6 +155,9 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
                                     << "probe.layout:5: BorderStyle cannot be bsRound";
     QTest::newRow("field without component") << QByteArray("TLabel Label1") << QByteArray("TLabel Label2")
                                              << "probe.layout:1: no component for the field Label1";
+    QTest::newRow("menu entry outside a menu")
+        << QByteArray("        OnDblClick = Label1DblClick\n") << QByteArray("        OnDblClick = Label1DblClick\n        TMenuItem Item1 {\n        }\n")
+        << "probe.layout:13: a menu entry belongs in a menu";
     QTest::newRow("field of another kind") << QByteArray("TLabel Label1 {") << QByteArray("TPanel Label1 {")
                                            << "probe.layout:6: the field Label1 is not of kind TPanel";
 }

@@ -191,7 +191,7 @@ void registerMenuKinds(Registry &registry)
         kind.isControl = false;
         kind.create = [](QObject *owner, QWidget *, Loader &l) -> QObject * {
             if (!qobject_cast<TMainMenu *>(owner) && !qobject_cast<TMenuItem *>(owner))
-                l.fail(0, QStringLiteral("a menu entry belongs in a menu"));
+                l.fail(l.componentLine(), QStringLiteral("a menu entry belongs in a menu"));
             return new TMenuItem(owner);
         };
         auto &s = kind.setters;

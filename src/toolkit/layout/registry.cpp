@@ -78,6 +78,7 @@ void Loader::create(const Node &node, QObject *owner, QWidget *container)
         fail(node.line, QStringLiteral("unknown component kind %1").arg(node.kind));
     if (m_components.contains(node.name))
         fail(node.line, QStringLiteral("the name %1 is used twice").arg(node.name));
+    m_componentLine = node.line;
     QObject *component = kind->create(owner, container, *this);
     component->setObjectName(node.name);
     m_components.insert(node.name, component);

@@ -53,6 +53,8 @@ public:
     const QString &fileName() const { return m_fileName; }
 
     [[noreturn]] void fail(int line, const QString &what) const;
+    // The line of the component being made, for faults found while making it.
+    int componentLine() const { return m_componentLine; }
 
     qint64 integer(const Property &property) const;
     QString string(const Property &property) const;
@@ -77,6 +79,7 @@ private:
     QString m_fileName;
     QHash<QString, QObject *> m_components;
     QList<std::function<void()>> m_later;
+    int m_componentLine = 0;
 };
 
 } // namespace layout
