@@ -234,6 +234,54 @@ class GridTest(desktop.DesktopTestCase):
         desktop.wait_until(word_selected, message=lambda: "the word Tag selected in the editor\n%s"
                            % self.program.describe())
 
+    def test_editor_shows_all_its_text_after_the_view_moves(self):
+        """Moving the view shifts the pixels on screen, the editor's too, and the editor goes
+        along with its cell: at its new place it shows all of its text, as before the move.
+        Only the caret, which blinks, may differ: one column of pixels."""
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        window.key("Right", "Right", "Down", "Down", "Down", "Down")
+        self.wait_highlight(3, 5, what="(3, 5) current")
+        window.key("F2")
+        window.type("mnopqr")
+        window.key("Left", "Left")
+
+        def content(shot, first_row):
+            x, y = cell_point(3, 5, first_row=first_row, dx=0, dy=0)
+            return shot.crop(desktop.Rect(self.origin[0] + x, self.origin[1] + y, 75, 16))
+
+        def inked_columns(picture):
+            return {x for y in range(16) for x in range(75) if picture.pixel(x, y) == BLACK}
+
+        # "mnopqr" inks well over a dozen columns; the caret alone inks one.
+        before = desktop.wait_until(
+            lambda: (lambda c: c if len(inked_columns(c)) > 12 else None)(content(self.desktop.screenshot(), 1)),
+            message=lambda: "the typed text in the editor on (3, 5)\n%s" % self.program.describe())
+
+        g = window.geometry()
+        down_arrow = (self.origin[0] - g.x + 768 + 8, self.origin[1] - g.y + 485 - 8)
+        steps = [
+            ("Ctrl+Down", lambda: window.key("ctrl+Down"), 2),
+            ("the scroll bar's down arrow", lambda: window.click(*down_arrow), 3),
+            ("Ctrl+Up", lambda: window.key("ctrl+Up"), 2),
+        ]
+        for what, act, first_row in steps:
+            with self.subTest(what):
+                act()
+                last = [None]
+
+                def same_text():
+                    picture = content(self.desktop.screenshot(), first_row)
+                    last[0] = picture
+                    columns = {x for y in range(16) for x in range(75)
+                               if picture.pixel(x, y) != before.pixel(x, y)}
+                    return len(columns) <= 1
+
+                desktop.wait_until(same_text, message=lambda: "%s: the editor on (3, 5) with all of its text, "
+                                   "%d inked columns instead of %d\n%s"
+                                   % (what, len(inked_columns(last[0])), len(inked_columns(before)),
+                                      self.program.describe()))
+
 
 if __name__ == "__main__":
     desktop.main()

@@ -2,6 +2,7 @@
 // the editor's text, selection and form; the mouse; the focus across a dialog and another
 // window. The sketch of the grid's pixels is in gridtesting.h.
 
+#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "toolkit/application.h"
@@ -11,6 +12,8 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 
 using namespace gridtesting;
@@ -70,6 +73,8 @@ private slots:
     void loadingStoresNothing();
     void pasteWithLineBreak();
     void contextMenuChangesAreStored();
+    void viewMoveRedrawsTheEditor_data();
+    void viewMoveRedrawsTheEditor();
     void rightClickHidesUntilRelease();
     void rightReleaseOutsideLeavesItHidden();
     void clicks_data();
@@ -359,6 +364,56 @@ void GridEditorTest::contextMenuChangesAreStored()
     QVERIFY2(texts.join(u'|').contains(QStringLiteral("&Ausschneiden")), qPrintable(texts.join(u'|')));
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Neu"));
     QCOMPARE(editor->cellText(), QStringLiteral("Neu"));
+}
+
+void GridEditorTest::viewMoveRedrawsTheEditor_data()
+{
+    QTest::addColumn<QString>("keys");
+    // Arrow buttons of the scroll bars clicked after the keys: "up", "down", "left", "right".
+    QTest::addColumn<QStringList>("arrows");
+    QTest::newRow("Ctrl+Down") << "Ctrl+Down" << QStringList();
+    QTest::newRow("Ctrl+Down twice, Ctrl+Up") << "Ctrl+Down*2 Ctrl+Up" << QStringList();
+    QTest::newRow("down arrow") << "" << QStringList {"down"};
+    QTest::newRow("right arrow") << "" << QStringList {"right"};
+    QTest::newRow("right arrow twice, left arrow") << "" << QStringList {"right", "right", "left"};
+    QTest::newRow("Ctrl+Down, right arrow") << "Ctrl+Down" << QStringList {"right"};
+}
+
+// Moving the view shifts the pixels on screen, the editor's among them, and the editor moves
+// with its cell: at its new place it must show all of its text, not only what is drawn anew
+// round the caret.
+void GridEditorTest::viewMoveRedrawsTheEditor()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, arrows);
+    // A caret that blinks could differ between the two pictures.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("Right*2 Down*4 F2 'mnopqr' Left*2"));
+    QCOMPARE(w.grid->currentCell(), QPoint(3, 5));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor->isVisible());
+    screenpixels::settle();
+    pressKeys(keys);
+    // In the bars' own coordinates: 768 x 16 below the client area and 16 x 485 right of it.
+    const QHash<QString, std::pair<Axis, QPoint>> arrowAt {
+        {"up", {Axis::Vertical, QPoint(8, 8)}},
+        {"down", {Axis::Vertical, QPoint(8, 485 - 8)}},
+        {"left", {Axis::Horizontal, QPoint(8, 8)}},
+        {"right", {Axis::Horizontal, QPoint(768 - 8, 8)}},
+    };
+    for (const QString &arrow : arrows)
+        click(w.grid->scrollBar(arrowAt.value(arrow).first), arrowAt.value(arrow).second);
+    screenpixels::settle();
+    QVERIFY(w.grid->topLeftCell() != QPoint(1, 1));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry(), w.grid->CellArea(3, 5).translated(w.grid->clientOrigin()));
+    QCOMPARE(editor->cellText(), QStringLiteral("mnopqr"));
+    QCOMPARE(editor->textCursor().position(), 4);
+    const QString difference = screenpixels::screenAgainstFullRepaint(w.grid);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // A press of the right button on the grid stores and hides the editor; its release brings it

@@ -388,7 +388,17 @@ void TStringGrid::RefreshEditor()
         m_editor->hide();
         return;
     }
-    m_editor->setGeometry(area.translated(clientOrigin()));
+    // Qt moves a child by copying its pixels from the old place to the new, but a move of the
+    // view has already shifted those pixels along with the grid's: what the copy brings is
+    // stale, so a moved editor is drawn anew, its margins and its text area both, since the
+    // text area is a child of its own that a repaint of the box leaves out.
+    const QRect place = area.translated(clientOrigin());
+    const bool moved = m_editor->isVisible() && m_editor->geometry() != place;
+    m_editor->setGeometry(place);
+    if (moved) {
+        m_editor->update();
+        m_editor->viewport()->update();
+    }
     m_editor->show();
     if (hasFocus())
         m_editor->setFocus(Qt::OtherFocusReason);
