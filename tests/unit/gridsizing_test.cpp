@@ -47,6 +47,8 @@ private slots:
     void cursor();
     void lineEndsWhereTheCellsEnd();
     void gestureFollowsViewAndSizes();
+    void viewMovedDuringTheGesture_data();
+    void viewMovedDuringTheGesture();
     void oneGestureAtATime();
     void nothingWithoutAGesture();
 };
@@ -252,6 +254,70 @@ void GridSizingTest::gestureFollowsViewAndSizes()
     QCOMPARE(gesture.index(), 2);
     gesture.move(QPoint(201, 8));
     QCOMPARE(gesture.finish(grid).size, std::optional<int>(100));
+}
+
+void GridSizingTest::viewMovedDuringTheGesture_data()
+{
+    QTest::addColumn<QPoint>("viewAtPress"); // the top-left cell when the gesture starts
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QPoint>("viewDuring"); // the top-left cell the view moves to before the release
+    QTest::addColumn<SizingKind>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size"); // -1: the release sets nothing
+
+    const SizingKind column = SizingKind::Column;
+    const SizingKind row = SizingKind::Row;
+    const QPoint start(1, 1);
+    // The line stays at its client place while the cells move under it. The resized cell starts
+    // at the fixed end plus the cells in view before it.
+    QTest::newRow("column 1, view at the last columns")
+        << start << QPoint(151, 8) << QPoint(200, 8) << QPoint(23, 1) << column << 1 << 124;
+    QTest::newRow("column 1, view one column on")
+        << start << QPoint(151, 8) << QPoint(200, 8) << QPoint(2, 1) << column << 1 << 124;
+    QTest::newRow("column 3, view one column on")
+        << start << QPoint(303, 8) << QPoint(350, 8) << QPoint(2, 1) << column << 3 << 198;
+    QTest::newRow("column 3, view on to it")
+        << start << QPoint(303, 8) << QPoint(350, 8) << QPoint(3, 1) << column << 3 << 274;
+    QTest::newRow("column 3, view past it")
+        << start << QPoint(303, 8) << QPoint(350, 8) << QPoint(5, 1) << column << 3 << 274;
+    QTest::newRow("column 3 into the header column, view past it")
+        << start << QPoint(303, 8) << QPoint(77, 8) << QPoint(5, 1) << column << 3 << -1;
+    // Going back, the cells before the resized one come into view and count.
+    QTest::newRow("column 7, view back from column 5 to 1")
+        << QPoint(5, 1) << QPoint(303, 8) << QPoint(600, 8) << QPoint(1, 1) << column << 7 << 68;
+    QTest::newRow("row 1, view at row 40 and column 9")
+        << start << QPoint(8, 33) << QPoint(8, 120) << QPoint(9, 40) << row << 1 << 103;
+    QTest::newRow("row 1, view at the last rows")
+        << start << QPoint(8, 33) << QPoint(8, 120) << QPoint(1, 272) << row << 1 << 103;
+    QTest::newRow("row 2, view on to it")
+        << start << QPoint(8, 50) << QPoint(8, 80) << QPoint(1, 2) << row << 2 << 63;
+    QTest::newRow("row 3, view past it, line into the header row")
+        << start << QPoint(8, 67) << QPoint(8, 18) << QPoint(1, 30) << row << 3 << -1;
+}
+
+void GridSizingTest::viewMovedDuringTheGesture()
+{
+    QFETCH(QPoint, viewAtPress);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, move);
+    QFETCH(QPoint, viewDuring);
+    QFETCH(SizingKind, kind);
+    QFETCH(int, index);
+    QFETCH(int, size);
+
+    GridCore grid = storedGrid();
+    grid.SetTopLeftCell(viewAtPress.x(), viewAtPress.y());
+    GridSizingGesture gesture;
+    QVERIFY(gesture.press(grid, press, false));
+    QCOMPARE(kindName(gesture.state()), kindName(kind));
+    QCOMPARE(gesture.index(), index);
+    gesture.move(move);
+    grid.SetTopLeftCell(viewDuring.x(), viewDuring.y());
+    QCOMPARE(grid.topLeftCell(), viewDuring);
+    const SizingEnd end = gesture.finish(grid);
+    QCOMPARE(end.index, index);
+    QCOMPARE(end.size, size < 0 ? std::nullopt : std::optional<int>(size));
 }
 
 void GridSizingTest::oneGestureAtATime()

@@ -632,7 +632,13 @@ std::optional<int> GridCore::sizingNewSize(const SizingHit &gesture) const
     if (gesture.kind == SizingKind::None)
         return std::nullopt;
     const Axis axis = gesture.kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical;
-    const int size = gesture.linePosition - cellStart(axis, gesture.index);
+    // The start counts the cells in view before the resized one. The view may have moved during
+    // the gesture: a cell now before the first one in view has none before it in view, and
+    // starts at the fixed end.
+    const AxisState &state = axisState(axis);
+    const bool beforeView = gesture.index >= state.fixed && gesture.index < state.first;
+    const int start = beforeView ? fixedEnd(axis) : cellStart(axis, gesture.index);
+    const int size = gesture.linePosition - start;
     if (size <= 1)
         return std::nullopt;
     return size;
