@@ -173,6 +173,8 @@ private slots:
     void otherButtonsDuringGesture();
     void lostHoldEndsGesture_data();
     void lostHoldEndsGesture();
+    void editorComingBackKeepsTheGesture_data();
+    void editorComingBackKeepsTheGesture();
     void scrollBarComesAndGoes();
     void viewMovesDuringGesture();
     void editorAfterGesture_data();
@@ -607,6 +609,57 @@ void GridSizingWidgetTest::lostHoldEndsGesture()
     mouse.move(QPoint(200, 8));
     mouse.release(QPoint(200, 8));
     QCOMPARE(w.grid->ColWidths(1), 24);
+}
+
+void GridSizingWidgetTest::editorComingBackKeepsTheGesture_data()
+{
+    QTest::addColumn<QString>("keys");     // pressed while the mouse holds row 5's line at y 150
+    QTest::addColumn<bool>("menuPopsUp");  // then a menu opens over the editor
+    QTest::addColumn<int>("height");       // row 5's height after the release at y 200
+
+    // Row 5 starts at 85, or at 68 once the view has moved one row on.
+    QTest::newRow("Ctrl+Down brings the editor back") << "Ctrl+Down" << false << 200 - 68;
+    QTest::newRow("a typed character opens the editor") << "'x'" << false << 200 - 85;
+    QTest::newRow("F2 brings the editor back") << "F2" << false << 200 - 85;
+    QTest::newRow("a menu over the editor that came back") << "Ctrl+Down" << true << 150 - 68;
+}
+
+// The editor coming back during a gesture takes the keyboard focus from the grid, but the grid
+// keeps the mouse: the gesture goes on to the release. A menu that opens takes the mouse, with
+// the focus on the editor as with it on the grid.
+void GridSizingWidgetTest::editorComingBackKeepsTheGesture()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, menuPopsUp);
+    QFETCH(int, height);
+
+    GridWindow w;
+    QVERIFY(w.showActive());
+    pressKeys(QStringLiteral("Right Down F2 'Bärn'"));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    ClientMouse mouse { w.grid };
+    mouse.press(QPoint(8, 101));
+    mouse.move(QPoint(8, 150));
+    QCOMPARE(w.grid->editorForm(), EditorForm::Suspended);
+    pressKeys(keys);
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QCOMPARE(QApplication::focusWidget(), w.grid->editor());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Eintrag"));
+    if (menuPopsUp) {
+        menu.popup(w.grid->mapToGlobal(QPoint(300, 300)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QVERIFY(!sizingLine(w.grid)->isVisible());
+        menu.close();
+    } else {
+        QVERIFY2(sizingLine(w.grid)->isVisible(), "the gesture goes on");
+        QCOMPARE(w.grid->cursor().shape(), Qt::BitmapCursor);
+    }
+    mouse.move(QPoint(8, 200));
+    mouse.release(QPoint(8, 200));
+    QCOMPARE(w.grid->RowHeights(5), height);
+    QVERIFY(!sizingLine(w.grid)->isVisible());
+    QCOMPARE(w.grid->CellText(2, 2), keys == u"'x'" ? QStringLiteral("x") : QStringLiteral("Bärn"));
 }
 
 // With 8 columns all fit at first and no horizontal bar shows. Widening column 3 makes the bar

@@ -2,7 +2,8 @@
 
 #include "toolkit/grid/stringgrid.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 
 GridSizingInput::GridSizingInput(TStringGrid &grid) : m_grid(grid), m_line(new SizingLine(&grid))
@@ -64,6 +65,17 @@ void GridSizingInput::observe(const QEvent *event)
         return;
     switch (event->type()) {
     case QEvent::FocusOut:
+        // The keyboard focus passing between the grid and its own editor, as the editor comes
+        // back during the gesture or a typed key opens it, leaves the mouse with the grid. A
+        // menu opening takes the mouse, and so does a move of the focus out of the grid.
+        if (static_cast<const QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            const QWidget *to = QApplication::focusWidget();
+            if (to && (to == &m_grid || m_grid.isAncestorOf(to)))
+                break;
+        }
+        end();
+        showCursor(SizingKind::None);
+        break;
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
         end();

@@ -38,6 +38,7 @@ public:
     void viewMoved();
     // Ends a gesture whose hold on the mouse the system has taken away (the focus going to a
     // menu or to another window, the grid hidden) as a release at the last line position.
+    // Takes the grid's events and its editor's focus events.
     void observe(const QEvent *event);
 
 private:

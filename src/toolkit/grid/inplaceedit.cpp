@@ -136,5 +136,6 @@ void TInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
     if (QApplication::focusWidget() == m_grid)
         m_grid->focusComesFromEditor();
+    m_grid->editorFocusOut(event);
     QPlainTextEdit::focusOutEvent(event);
 }

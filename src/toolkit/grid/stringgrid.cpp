@@ -894,6 +894,11 @@ void TStringGrid::focusInEvent(QFocusEvent *)
         RefreshEditor();
 }
 
+void TStringGrid::editorFocusOut(const QFocusEvent *event)
+{
+    m_sizing->observe(event);
+}
+
 void TStringGrid::focusOutEvent(QFocusEvent *event)
 {
     updateFocusLook();

@@ -102,6 +102,9 @@ public:
 
     // For the editor: the keyboard focus is passing from it to the grid.
     void focusComesFromEditor() { m_focusFromEditor = true; }
+    // For the editor: it loses the keyboard focus. A menu opening over it takes the mouse from a
+    // sizing gesture of the grid.
+    void editorFocusOut(const QFocusEvent *event);
 
 protected:
     bool event(QEvent *event) override;
