@@ -218,6 +218,62 @@ class SizingTest(desktop.DesktopTestCase):
         shot = self.desktop.screenshot()
         self.assertNotEqual(shot.pixel(*self.screen(600, 8)), BLACK, "no line where the mouse was released")
 
+    def test_view_moved_during_a_drag(self):
+        """The new size counts from where the resized cell starts once the view has moved: a
+        column or row the view has left behind starts at the fixed end."""
+        # Column 1's line dragged to x 200; End takes the view to column 23 meanwhile.
+        self.pointer_to(151, 8)
+        self.button("mousedown")
+        self.pointer_to(180, 8)
+        self.pointer_to(200, 8)
+        self.desktop.key("End")
+        # Column 31, current now, is the last fully visible one, from x 684.
+        self.wait_picture(lambda pixel: pixel(700, 25) == NAVY, "the view at column 23 with column 31 current")
+        self.button("mouseup")
+        self.desktop.key("Home")
+        self.wait_picture(lambda pixel: pixel(200, 8) == BLACK and pixel(151, 8) != BLACK and pixel(150, 25) == NAVY,
+                          "column 1 124 pixels wide, its line at x 200")
+
+        # Row 1's line dragged to y 120 while the view moves down, right and a page on.
+        self.pointer_to(8, 33)
+        self.button("mousedown")
+        self.pointer_to(8, 80)
+        self.pointer_to(8, 120)
+        self.desktop.key("ctrl+Down", "ctrl+Right", "Next")
+        # Column 1, 124 pixels wide, has left the view: the column lines are back at 76 apart.
+        self.wait_picture(lambda pixel: pixel(151, 8) == BLACK and pixel(200, 8) != BLACK,
+                          "the view moved away from column 1")
+        self.button("mouseup")
+        self.desktop.key("ctrl+Home")
+        self.wait_picture(lambda pixel: pixel(8, 120) == BLACK and pixel(8, 33) != BLACK and pixel(100, 100) == NAVY,
+                          "row 1 103 pixels high, its line at y 120")
+
+    def test_editor_coming_back_during_a_drag_keeps_it(self):
+        """The editor coming back takes the keyboard focus from the grid, but the grid keeps
+        the mouse: the drag goes on, and its release sets the size."""
+        self.desktop.key("Right", "Down", "F2")
+        self.desktop.type("ab")
+        editor_text = lambda top: lambda pixel: any(pixel(x, y) == BLACK for x in range(152, 227)
+                                                    for y in range(top, top + 16))
+        self.wait_picture(editor_text(34), "the editor on (2, 2) with its text")
+        # Row 5's line from y 101 down to 150; Ctrl+Down moves the view one row on, and the
+        # editor comes back with its text, one row higher.
+        self.pointer_to(8, 101)
+        self.button("mousedown")
+        self.pointer_to(8, 130)
+        self.pointer_to(8, 150)
+        self.desktop.key("ctrl+Down")
+        self.wait_picture(editor_text(17), "the editor back over (2, 2) in row 2's old place")
+        self.pointer_to(8, 180)
+        self.pointer_to(8, 200)
+        self.button("mouseup")
+        # Row 5 now starts at 68: it becomes 132 pixels high, and its line lies at y 200.
+        self.wait_picture(lambda pixel: pixel(8, 200) == BLACK and pixel(200, 200) == SILVER,
+                          "row 5's line where the mouse was released, at y 200")
+        shot = self.desktop.screenshot()
+        self.assertNotEqual(shot.pixel(*self.screen(8, 150)), BLACK, "no line where the drag was when the editor came back")
+        self.assertEqual(shot.pixel(*self.screen(8, 67)), BLACK, "row 4's line, one row higher")
+
     def test_cursor_over_zones_and_held_during_a_drag(self):
         reader = CursorReader(self.desktop.display)
         self.addCleanup(reader.close)
