@@ -18,8 +18,8 @@ fi
 # dbus-x11 is there so that the desktop tests meet the bus launcher a desktop has, and see
 # that the program does not start it.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils wmctrl imagemagick valgrind
-             dbus-daemon dbus-bin dbus-x11)
+  packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils x11-xkb-utils wmctrl imagemagick
+             valgrind dbus-daemon dbus-bin dbus-x11)
   # Checking the package: what it depends on, that it installs and goes again, and that its
   # files pass Debian's and the desktop's own checks.
   packages+=("${packaging[@]}" lintian appstream desktop-file-utils man-db fontconfig)

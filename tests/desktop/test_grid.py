@@ -59,11 +59,11 @@ def text_width(text):
 
 class GridTest(desktop.DesktopTestCase):
 
-    def open(self, keyboard=None):
+    def open(self, keyboard=None, *options):
         if keyboard:
             # A layout with the letters typed, so that xdotool presses their own keys rather
             # than remapping a spare one, which the program may not have heard of in time.
-            self.desktop.tool("setxkbmap", keyboard)
+            self.desktop.tool("setxkbmap", "-option", "", keyboard, *options)
         program = self.start_program()
         window = program.wait_titled(CAPTION)
         self.program = program
@@ -213,6 +213,29 @@ class GridTest(desktop.DesktopTestCase):
         window.key("BackSpace", "Escape", "Down")
         self.wait_highlight(1, 2, what="after the second typing")
         self.wait_cell_like_reference(1, 1, reference_picture((1, 2), {(1, 1): "Sal"}), "replaced text")
+
+    def test_dead_keys_and_compose_make_accented_letters(self):
+        # The Swiss German layout has a dead circumflex (the key left of Backspace); with a
+        # Compose key on the right Alt key, Compose a e makes the ligature.
+        window = self.open("ch", "-option", "compose:ralt")
+        self.wait_highlight(1, 1, what="start")
+        rows = [
+            ("dead circumflex, then e", ["dead_circumflex", "e"], "\u00ea"),
+            ("dead circumflex, then Shift+a", ["dead_circumflex", "shift+a"], "\u00c2"),
+            ("dead diaeresis, then u", ["dead_diaeresis", "u"], "\u00fc"),
+            ("Compose, a, e", ["Multi_key", "a", "e"], "\u00e6"),
+            ("Compose, o, slash", ["Multi_key", "o", "slash"], "\u00f8"),
+            ("t opens the editor, then dead circumflex, e in it", ["t", "dead_circumflex", "e"], "t\u00ea"),
+        ]
+        texts = {}
+        for row, (what, keys, letter) in enumerate(rows, start=1):
+            with self.subTest(what):
+                # The first letter opens the editor; Enter stores the text and Down moves on.
+                window.key(*keys)
+                window.key("Return", "Down")
+                self.wait_highlight(1, row + 1, what=what)
+                texts[(1, row)] = letter
+                self.wait_cell_like_reference(1, row, reference_picture((1, row + 1), texts), what)
 
     def test_double_click_selects_a_word(self):
         window = self.open(keyboard="ch")

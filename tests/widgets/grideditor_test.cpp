@@ -69,6 +69,8 @@ private slots:
     void editorTextWhereTheGridDrawsIt();
     void keySequences_data();
     void keySequences();
+    void composedText_data();
+    void composedText();
     void oneEditorReused();
     void loadingStoresNothing();
     void pasteWithLineBreak();
@@ -269,6 +271,50 @@ void GridEditorTest::keySequences()
     if (form == EditorForm::Editing && editorText.contains(u'\n')) {
         // The box shows the line the caret is on.
         QCOMPARE(editor->shownLine(), editorText.count(u'\n'));
+    }
+}
+
+// What an input method hands over after a dead key or a Compose sequence: text, with no key.
+void GridEditorTest::composedText_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed before the text comes
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<EditorForm>("form");
+
+    using F = EditorForm;
+    QTest::newRow("on the grid it opens the editor and replaces the text") << "" << "ê" << "ê" << F::Editing;
+    QTest::newRow("in the editor it goes on typing") << "F2" << "æ" << "Altæ" << F::Editing;
+    QTest::newRow("typed text, then composed") << "'t'" << "ê" << "tê" << F::Editing;
+    QTest::newRow("a sequence given up opens nothing") << "" << "" << "Alt" << F::Idle;
+    QTest::newRow("a control character opens nothing") << "" << "\t" << "Alt" << F::Idle;
+}
+
+void GridEditorTest::composedText()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, composed);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
+    pressKeys(keys);
+    // The platform asks the focus widget whether it takes input-method text before it sends any.
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(target, &query);
+    QVERIFY2(query.value(Qt::ImEnabled).toBool(), target->metaObject()->className());
+    QInputMethodEvent commit;
+    commit.setCommitString(composed);
+    QCoreApplication::sendEvent(target, &commit);
+
+    QFETCH(QString, cell);
+    QFETCH(EditorForm, form);
+    QCOMPARE(w.grid->CellText(1, 1), cell);
+    QVERIFY2(w.grid->editorForm() == form, formName(w.grid->editorForm()));
+    if (form == EditorForm::Editing) {
+        QCOMPARE(w.grid->editor()->cellText(), cell);
+        QVERIFY(w.grid->editor()->hasFocus());
     }
 }
 

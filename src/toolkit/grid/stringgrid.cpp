@@ -8,6 +8,7 @@
 #include "toolkit/grid/inplaceedit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -213,6 +214,10 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_metrics(font())
     setContextMenuPolicy(Qt::PreventContextMenu);
     // Every pixel is drawn by the grid, which lets moving the view shift what is on screen.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A dead key or a Compose sequence typed on the grid arrives as composed text from the
+    // input method, not as a key: the grid must take part in it for the letter to open the
+    // editor, as a plain key does.
+    setAttribute(Qt::WA_InputMethodEnabled);
 
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         auto *bar = new GridScrollBar(axis == Axis::Horizontal ? Qt::Horizontal : Qt::Vertical, this);
@@ -801,6 +806,36 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
     if (m_editor && m_boundCell) {
         const std::unique_ptr<QKeyEvent> typed(event->clone());
         QCoreApplication::sendEvent(m_editor, typed.get());
+    }
+}
+
+void TStringGrid::inputMethodEvent(QInputMethodEvent *event)
+{
+    event->accept();
+    if (!settings().Options.testFlag(GridOption::goEditing))
+        return;
+    // Composed text opens the editor like a typed character, and so does the start of a
+    // composition that an input method shows in place.
+    if (!isTypedText(event->commitString()) && event->preeditString().isEmpty())
+        return;
+    OpenEditor();
+    if (m_editor && m_boundCell) {
+        const std::unique_ptr<QInputMethodEvent> composed(event->clone());
+        QCoreApplication::sendEvent(m_editor, composed.get());
+    }
+}
+
+QVariant TStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return settings().Options.testFlag(GridOption::goEditing);
+    case Qt::ImCursorRectangle: {
+        const QPoint current = m_core.currentCell();
+        return m_core.CellArea(current.x(), current.y()).translated(clientOrigin());
+    }
+    default:
+        return QWidget::inputMethodQuery(query);
     }
 }
 
