@@ -305,15 +305,55 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(sorted(after - before), [], "left behind after removal")
         self.assertEqual(sorted(before - after), [], "removed though not the package's")
 
+    @unittest.skipUnless(os.environ.get("CI") == "true" and os.geteuid() == 0,
+                         "installs into the machine itself only in CI, which runs as root")
+    def test_apt_installs_it_on_the_machine_and_apt_remove_leaves_nothing(self):
+        # The whole way a user goes, with the machine's own triggers (manual index, icon
+        # cache, desktop database) run on the package's files. A tabli already installed is
+        # somebody's, and is left as it is.
+        code, status, _ = run("dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tabli", check=False)
+        if code == 0 and status.strip() not in ("", "un"):
+            self.skipTest("tabli is installed on this machine already (%s)" % status.strip())
+        tops = ["/usr", "/etc", "/opt", "/var/lib", "/var/cache"]
+        before = set().union(*(self.tree(top, top) for top in tops))
+        apt = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300", "--no-install-recommends"]
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        self.addCleanup(run, *apt, "remove", "tabli", check=False, env=env)
+        _, out, _ = run(*apt, "install", self.deb, env=env)
+        self.assertRegex(out, r"(?m)^0 upgraded, 1 newly installed, 0 to remove",
+                         "nothing but the package itself is installed: setup put its "
+                         "dependencies in place\n" + out)
+
+        with desktop.Desktop(name="package-apt") as screen:
+            program = screen.run(["tabli"])
+            window = program.wait_titled(CAPTION)
+            self.assertEqual(os.readlink("/proc/%d/exe" % program.pid), "/usr/bin/tabli")
+            desktop.wait_until(lambda: len(screen.screenshot().crop(window.frame_geometry()).colours()) > 8,
+                               message="the window's pictures on the screen")
+            window.key("alt+F4")
+            self.assertEqual(program.wait_exit(), 0)
+        _, page, _ = run("man", "-w", "6", "tabli")
+        self.assertEqual(page.strip(), "/usr/share/man/man6/tabli.6.gz")
+
+        run(*apt, "remove", "tabli", env=env)
+        code, status, _ = run("dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tabli", check=False)
+        self.assertTrue(code != 0 or status.strip() in ("", "un"),
+                        "tabli is gone from the database, not left as %r" % status)
+        after = set().union(*(self.tree(top, top) for top in tops))
+        left = sorted(p for p in after - before if not p.startswith(("/var/lib/dpkg/", "/var/lib/apt/",
+                                                                     "/var/cache/apt/")))
+        self.assertEqual(left, [], "left behind by apt remove")
+
     @staticmethod
-    def tree(top):
-        """Every file and directory under top, except dpkg's own database."""
+    def tree(top, prefix=""):
+        """Every file and directory under top, except dpkg's own database, as paths relative
+        to top, or under prefix when one is given."""
         found = set()
         for dirpath, dirnames, filenames in os.walk(top):
             rel = os.path.relpath(dirpath, top)
-            if rel == "var/lib/dpkg" or rel.startswith("var/lib/dpkg/"):
+            if not prefix and (rel == "var/lib/dpkg" or rel.startswith("var/lib/dpkg/")):
                 continue
-            found.update(os.path.normpath(os.path.join(rel, n)) for n in dirnames + filenames)
+            found.update(os.path.normpath(os.path.join(prefix, rel, n)) for n in dirnames + filenames)
         return found
 
 
