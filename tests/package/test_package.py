@@ -181,6 +181,10 @@ class PackageTest(unittest.TestCase):
         path = self.installed("/usr/share/metainfo/%s.metainfo.xml" % options.appstream_id)
         code, out, err = run("appstreamcli", "validate", "--no-net", "--pedantic", path, check=False)
         self.assertEqual(code, 0, "appstreamcli validate:\n%s%s" % (out, err))
+        # The whole installed tree: the desktop entry the description names is there too.
+        code, out, err = run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root,
+                             check=False)
+        self.assertEqual(code, 0, "appstreamcli validate-tree:\n%s%s" % (out, err))
         with open(path, encoding="utf-8") as f:
             text = f.read()
         self.assertIn("<id>%s</id>" % options.appstream_id, text)
