@@ -6,6 +6,7 @@
 #include "gridtesting.h"
 
 #include "toolkit/application.h"
+#include "toolkit/codepage.h"
 #include "toolkit/grid/inplaceedit.h"
 #include "uende.h"
 #include "umain.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBlock>
 
 using namespace gridtesting;
 
@@ -74,6 +74,10 @@ private slots:
     void oneEditorReused();
     void loadingStoresNothing();
     void pasteWithLineBreak();
+    void lineBreaksAreDrawn();
+    void codePage_data();
+    void codePage();
+    void everyCodeOpensTheEditor();
     void contextMenuChangesAreStored();
     void viewMoveRedrawsTheEditor_data();
     void viewMoveRedrawsTheEditor();
@@ -109,11 +113,9 @@ void GridEditorTest::editorShape()
     QCOMPARE(editor->geometry(), QRect(2 + 152, 2 + 51, 75, 16));
     QVERIFY(editor->isVisible());
     QVERIFY(editor->hasFocus());
-    QCOMPARE(editor->frameShape(), QFrame::NoFrame);
     QCOMPARE(editor->focusPolicy(), Qt::ClickFocus);
     QCOMPARE(editor->font(), w.grid->font());
     QCOMPARE(editor->textMargins(), QMargins(2, 2, 2, 0));
-    QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(editor->palette().color(QPalette::Base), white);
     QCOMPARE(editor->palette().color(QPalette::Text), black);
     // The window still counts the grid as its active control: the cell is drawn as focused
@@ -167,7 +169,7 @@ void GridEditorTest::editorTextWhereTheGridDrawsIt()
     pressKeys(QStringLiteral("F2"));
     TInplaceEdit *editor = w.grid->editor();
     QVERIFY(editor && editor->isVisible());
-    QCOMPARE(editor->textCursor().selectedText(), QString());
+    QCOMPARE(editor->selectedText(), QString());
     // The caret stands after the text; the text's pixels left of it are compared.
     const QSet<std::pair<int, int>> shown = inked(w.picture(), area.adjusted(0, 0, -(area.width() - 1 - textRight), 0), black);
     QSet<std::pair<int, int>> shownText;
@@ -224,7 +226,7 @@ void GridEditorTest::keySequences_data()
     QTest::newRow("and Ctrl+Up brings it back as it was") << "Alt" << "F2 Left Ctrl+Down Ctrl+Up" << "Alt" << F::Editing << "Alt" << 2 << 2 << home;
     QTest::newRow("Enter while out of view closes") << "Alt" << "Enter Ctrl+Down Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
     QTest::newRow("typing while out of view") << "Alt" << "Enter Ctrl+Down Enter 'q' Ctrl+Up" << "q" << F::Editing << "q" << 1 << 1 << home;
-    QTest::newRow("Ctrl+Enter starts a new line") << "Alt" << "F2 Ctrl+Enter 'z'" << "Alt\nz" << F::Editing << "Alt\nz" << 5 << 5 << home;
+    QTest::newRow("Ctrl+Enter starts a new line with CR LF") << "Alt" << "F2 Ctrl+Enter 'z'" << "Alt\r\nz" << F::Editing << "Alt\r\nz" << 6 << 6 << home;
     QTest::newRow("Ctrl+Enter in the grid does nothing") << "Alt" << "Ctrl+Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
     QTest::newRow("Tab, Insert and Ctrl+letters in the grid") << "Alt" << "Tab Ins Ctrl+A Ctrl+X Del" << "Alt" << F::Idle << "" << -1 << -1 << home;
     QTest::newRow("Alt with a letter in the grid") << "Alt" << "Alt+A" << "Alt" << F::Idle << "" << -1 << -1 << home;
@@ -260,8 +262,8 @@ void GridEditorTest::keySequences()
         QVERIFY(editor);
         QCOMPARE(editor->cellText(), editorText);
         QCOMPARE(w.grid->CellText(w.grid->boundCell()->x(), w.grid->boundCell()->y()), editor->cellText());
-        QCOMPARE(editor->textCursor().anchor(), anchor);
-        QCOMPARE(editor->textCursor().position(), caret);
+        QCOMPARE(editor->selectionAnchor(), anchor);
+        QCOMPARE(editor->caretPosition(), caret);
     }
     // The keyboard is with the editor while it shows, and with the grid otherwise.
     if (form == EditorForm::Editing)
@@ -334,16 +336,15 @@ void GridEditorTest::oneEditorReused()
     QCOMPARE(w.grid->boundCell(), QPoint(1, 4));
 }
 
-// A text loaded into the editor changes nothing: here the line break that a cell may hold as
-// CR LF, which the text box keeps as a plain line break.
+// A text loaded into the editor changes nothing, its line breaks of every kind included.
 void GridEditorTest::loadingStoresNothing()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    const QString text = QStringLiteral("a\r\nb");
+    const QString text = QStringLiteral("a\r\nb\nc\rd");
     w.grid->SetCellText(1, 1, text);
     pressKeys(QStringLiteral("Enter"));
-    QCOMPARE(w.grid->editor()->cellText(), QStringLiteral("a\nb"));
+    QCOMPARE(w.grid->editor()->cellText(), text);
     pressKeys(QStringLiteral("Enter"));
     QCOMPARE(w.grid->CellText(1, 1), text);
     pressKeys(QStringLiteral("F2 Down"));
@@ -355,14 +356,22 @@ void GridEditorTest::pasteWithLineBreak()
     GridWindow w;
     QVERIFY(w.showActive());
     w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
-    QApplication::clipboard()->setText(QStringLiteral("eins\nzwei"));
+    // The CR LF of a pasted text stays in the cell as it came, both characters of it.
+    QApplication::clipboard()->setText(QStringLiteral("eins\r\nzwei"));
     pressKeys(QStringLiteral("F2 Ctrl+V"));
-    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\nzwei"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\r\nzwei"));
     TInplaceEdit *editor = w.grid->editor();
     QCOMPARE(editor->shownLine(), 1);
+    // The pair is one step for the caret and for deleting.
+    pressKeys(QStringLiteral("Home Left"));
+    QCOMPARE(editor->caretPosition(), 7);
+    pressKeys(QStringLiteral("Right Backspace"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteinszwei"));
+    pressKeys(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\r\nzwei"));
     // Closed, the grid draws the text on one line: "zwei" comes after "Alteins".
     pressKeys(QStringLiteral("Enter Down"));
-    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\nzwei"));
+    QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Alteins\r\nzwei"));
     const QRect area = w.grid->CellArea(1, 1).translated(w.grid->clientOrigin());
     const QSet<std::pair<int, int>> withBreak = inked(w.picture(), area, black);
     w.grid->SetCellText(1, 1, QStringLiteral("Alteins"));
@@ -380,6 +389,131 @@ void GridEditorTest::pasteWithLineBreak()
     QVERIFY2(bottom <= 2 + 12, qPrintable(QString::number(bottom)));
 }
 
+// The grid draws a cell's text on one line, each line-break character as the font draws a
+// character it has no glyph for: the classic face's solid box, which it also keeps in the
+// places the code page leaves unassigned, such as 0x81.
+void GridEditorTest::lineBreaksAreDrawn()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    const QRect area = w.grid->CellArea(2, 2).translated(w.grid->clientOrigin());
+    auto drawn = [&](const QString &text) {
+        w.grid->SetCellText(2, 2, text);
+        return w.picture().copy(area);
+    };
+    const QImage withBreaks = drawn(QStringLiteral("ab\r\ncd"));
+    const QImage boxes = drawn(QStringLiteral("ab\u0081\u0081cd"));
+    const QImage without = drawn(QStringLiteral("abcd"));
+    QVERIFY2(withBreaks == boxes, "the breaks are not drawn as the font's box");
+    QVERIFY2(withBreaks != without, "the breaks are not drawn");
+    // Each break character takes the box's room: "cd" starts further right by both.
+    auto right = [&](const QImage &picture) {
+        int last = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == black)
+                    last = std::max(last, x);
+        return last;
+    };
+    const int box = w.grid->glyphs().advance(0x81);
+    QVERIFY(box > 0);
+    QCOMPARE(right(withBreaks), right(without) + 2 * box);
+    // A lone CR and a lone LF are drawn alike.
+    QCOMPARE(drawn(QStringLiteral("ab\r\rcd")), withBreaks);
+    QCOMPARE(drawn(QStringLiteral("ab\n\ncd")), withBreaks);
+}
+
+void GridEditorTest::codePage_data()
+{
+    QTest::addColumn<QString>("how"); // "typed" on a closed cell, or "pasted" into an open editor
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("cell");
+
+    const QString typed = QStringLiteral("typed");
+    const QString pasted = QStringLiteral("pasted");
+    struct Row
+    {
+        const char *name;
+        const QString &how;
+        QString input;
+        QString cell;
+    };
+    const Row rows[] = {
+        {"an accented letter is kept", typed, QStringLiteral("é"), QStringLiteral("é")},
+        {"the euro sign is in the code page", typed, QStringLiteral("€"), QStringLiteral("€")},
+        {"the last letter of the upper half", typed, QStringLiteral("Ÿ"), QStringLiteral("Ÿ")},
+        {"an unassigned place goes there and back", typed, QStringLiteral("\u0081"), QStringLiteral("\u0081")},
+        {"a soft hyphen", typed, QStringLiteral("\u00AD"), QStringLiteral("\u00AD")},
+        {"a Cyrillic letter", typed, QStringLiteral("Ж"), QStringLiteral("?")},
+        {"a letter of the Chinese script", typed, QStringLiteral("中"), QStringLiteral("?")},
+        {"an emoji is one character", typed, QStringLiteral("😀"), QStringLiteral("?")},
+        {"a Latin letter outside the code page", typed, QStringLiteral("Ā"), QStringLiteral("?")},
+        {"a zero-width space", typed, QStringLiteral("\u200B"), QStringLiteral("?")},
+        {"Cyrillic pasted", pasted, QStringLiteral("Привет"), QStringLiteral("??????")},
+        {"an emoji pasted", pasted, QStringLiteral("a😀b"), QStringLiteral("a?b")},
+        {"a right-to-left override reverses nothing", pasted, QStringLiteral("a\u202Ebcd"), QStringLiteral("a?bcd")},
+        {"bidirectional marks and isolates", pasted, QStringLiteral("\u200Fx\u2067y\u2069"), QStringLiteral("?x?y?")},
+        {"zero-width joiner and non-joiner", pasted, QStringLiteral("a\u200Db\u200Cc\uFEFF"), QStringLiteral("a?b?c?")},
+        {"a combining mark", pasted, QStringLiteral("e\u0301"), QStringLiteral("e?")},
+        {"a lone surrogate", pasted, QString(QChar(0xD800)) + u'x', QStringLiteral("?x")},
+        {"a NUL ends the pasted text", pasted, QStringLiteral("vor") + QChar(0) + QStringLiteral("nach"), QStringLiteral("vor")},
+        {"a NUL first pastes nothing", pasted, QString(QChar(0)) + QStringLiteral("nach"), QString()},
+        {"the whole code page's upper half", pasted, QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡¿ÀÿÄöü"),
+         QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡¿ÀÿÄöü")},
+        {"control characters are kept", pasted, QStringLiteral("a\tb\u0001c\u001Fd"), QStringLiteral("a\tb\u0001c\u001Fd")},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << row.how << row.input << row.cell;
+}
+
+void GridEditorTest::codePage()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, cell);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    if (how == u"typed") {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, input);
+        QApplication::sendEvent(w.grid, &press);
+        QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    } else {
+        QApplication::clipboard()->setText(input);
+        pressKeys(QStringLiteral("F2 Ctrl+V"));
+    }
+    QCOMPARE(w.grid->CellText(1, 1), cell);
+    QCOMPARE(w.grid->editor()->cellText(), cell);
+    // The stored text is what the cell shows once the editor has closed and the current cell
+    // has moved on.
+    pressKeys(QStringLiteral("Enter Down"));
+    const QRect area = w.grid->CellArea(1, 1).translated(w.grid->clientOrigin());
+    const QImage shown = w.picture().copy(area);
+    GridWindow reference;
+    QVERIFY(reference.showActive());
+    reference.grid->SetCellText(1, 1, cell);
+    pressKeys(QStringLiteral("Down"));
+    QVERIFY(shown == reference.picture().copy(area));
+}
+
+// Every code from 32 to 255, typed on a closed cell, opens the editor and is typed into it.
+void GridEditorTest::everyCodeOpensTheEditor()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QStringList refused;
+    for (int code = 32; code < 256; ++code) {
+        const QString ch(QChar(codepage::toUnicode(uchar(code))));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        if (w.grid->editorForm() != EditorForm::Editing || w.grid->CellText(1, 1) != ch)
+            refused.append(QString::number(code));
+        pressKeys(QStringLiteral("Enter"));
+        if (w.grid->editorForm() != EditorForm::Idle)
+            QFAIL(qPrintable(QStringLiteral("the editor stayed open after %1").arg(code)));
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u' ')));
+}
+
 // The text box's own menu, in German; what it changes is stored at once.
 void GridEditorTest::contextMenuChangesAreStored()
 {
@@ -391,7 +525,7 @@ void GridEditorTest::contextMenuChangesAreStored()
     TInplaceEdit *editor = w.grid->editor();
     const QPoint at(20, 8);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
-    QApplication::sendEvent(editor->viewport(), &event);
+    QApplication::sendEvent(editor, &event);
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QStringList texts;
@@ -457,7 +591,7 @@ void GridEditorTest::viewMoveRedrawsTheEditor()
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->geometry(), w.grid->CellArea(3, 5).translated(w.grid->clientOrigin()));
     QCOMPARE(editor->cellText(), QStringLiteral("mnopqr"));
-    QCOMPARE(editor->textCursor().position(), 4);
+    QCOMPARE(editor->caretPosition(), 4);
     const QString difference = screenpixels::screenAgainstFullRepaint(w.grid);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -485,7 +619,7 @@ void GridEditorTest::rightClickHidesUntilRelease()
     QVERIFY(editor->hasFocus());
     QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
     QCOMPARE(editor->cellText(), QStringLiteral("Altx"));
-    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Altx"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("Altx"));
     QCOMPARE(w.grid->currentCell(), QPoint(1, 1));
 }
 
@@ -540,7 +674,7 @@ void GridEditorTest::clicks()
         TInplaceEdit *editor = w.grid->editor();
         QVERIFY(editor->isVisible());
         QVERIFY(editor->hasFocus());
-        QCOMPARE(editor->textCursor().selectedText(), selected);
+        QCOMPARE(editor->selectedText(), selected);
         QCOMPARE(w.grid->boundCell(), current);
     } else if (TInplaceEdit *editor = w.grid->editor()) {
         QVERIFY(!editor->isVisible());
@@ -561,7 +695,7 @@ void GridEditorTest::doubleClickSelectsAWord()
     doubleClick(w.grid, inCell(w.grid, 1, 1, onTag));
     TInplaceEdit *editor = w.grid->editor();
     QVERIFY(editor && editor->isVisible());
-    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Tag"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("Tag"));
     QCOMPARE(w.grid->CellText(1, 1), text);
 
     // Two clicks apart are no double click: the second places the caret.
@@ -569,9 +703,9 @@ void GridEditorTest::doubleClickSelectsAWord()
     QVERIFY(apart.showActive());
     apart.grid->SetCellText(1, 1, text);
     click(apart.grid, inCell(apart.grid, 1, 1, onTag));
-    QCOMPARE(apart.grid->editor()->textCursor().selectedText(), text);
+    QCOMPARE(apart.grid->editor()->selectedText(), text);
     click(apart.grid->editor(), onTag + QPoint(-2, 0));
-    QCOMPARE(apart.grid->editor()->textCursor().selectedText(), QString());
+    QCOMPARE(apart.grid->editor()->selectedText(), QString());
 }
 
 // A modal dialog in between changes nothing in the editor: the focus comes back to it with
@@ -583,7 +717,7 @@ void GridEditorTest::dialogLeavesTextCaretAndSelection()
     w.grid->SetCellText(1, 1, QStringLiteral("Alt"));
     pressKeys(QStringLiteral("F2 'ix' Left Shift+Left"));
     TInplaceEdit *editor = w.grid->editor();
-    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("i"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("i"));
     // Answered "Nei" once the dialog is the active window, or after a while without that.
     bool dialogShown = false;
     QElapsedTimer waited;
@@ -601,8 +735,8 @@ void GridEditorTest::dialogLeavesTextCaretAndSelection()
     QTRY_VERIFY(editor->hasFocus());
     QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
     QCOMPARE(editor->cellText(), QStringLiteral("Altix"));
-    QCOMPARE(editor->textCursor().anchor(), 4);
-    QCOMPARE(editor->textCursor().position(), 3);
+    QCOMPARE(editor->selectionAnchor(), 4);
+    QCOMPARE(editor->caretPosition(), 3);
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altix"));
     pressKeys(QStringLiteral("'a'"));
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altax"));
@@ -625,7 +759,7 @@ void GridEditorTest::otherWindowWhileEditing()
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     QTRY_VERIFY(editor->hasFocus());
     QCOMPARE(editor->cellText(), QStringLiteral("ab"));
-    QCOMPARE(editor->textCursor().position(), 1);
+    QCOMPARE(editor->caretPosition(), 1);
 }
 
 // The grid itself losing the focus to another window stores and hides the editor; coming back
@@ -650,7 +784,7 @@ void GridEditorTest::otherWindowWhileOutOfView()
     pressKeys(QStringLiteral("Ctrl+Up"));
     QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
     QVERIFY(w.grid->editor()->hasFocus());
-    QCOMPARE(w.grid->editor()->textCursor().selectedText(), QStringLiteral("q"));
+    QCOMPARE(w.grid->editor()->selectedText(), QStringLiteral("q"));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,7 @@
 #include "toolkit/grid/gridcore.h"
 
+#include "toolkit/codepage.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -98,7 +100,7 @@ void GridCore::configure(const GridSettings &settings)
     rows.lineWidth = horzLines ? settings.GridLineWidth : 0;
     rows.first = settings.FixedRows;
 
-    m_texts.assign(std::size_t(settings.ColCount) * std::size_t(settings.RowCount), QString());
+    m_texts.assign(std::size_t(settings.ColCount) * std::size_t(settings.RowCount), TextBuffer());
     m_current = QPoint(settings.FixedCols, settings.FixedRows);
     m_anchor = m_current;
     updateScrollRanges();
@@ -166,18 +168,29 @@ GridChange GridCore::setCellSize(Axis axis, int index, int size)
 
 QString GridCore::CellText(int col, int row) const
 {
-    checkCell(col, row);
-    return m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
+    return codepage::toUnicode(cellBuffer(col, row).toBytes());
 }
 
 bool GridCore::SetCellText(int col, int row, const QString &text)
 {
-    checkCell(col, row);
-    QString &stored = m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
-    if (stored == text)
+    TextBuffer &stored = cellBuffer(col, row);
+    const QByteArray bytes = codepage::fromUnicode(text);
+    if (stored.equals(bytes))
         return false;
-    stored = text;
+    stored.assign(bytes);
     return true;
+}
+
+const TextBuffer &GridCore::cellBuffer(int col, int row) const
+{
+    checkCell(col, row);
+    return m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
+}
+
+TextBuffer &GridCore::cellBuffer(int col, int row)
+{
+    checkCell(col, row);
+    return m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
 }
 
 QRect GridCore::selection() const

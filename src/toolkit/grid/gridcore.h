@@ -35,6 +35,7 @@
 
 #include "toolkit/grid/griderror.h"
 #include "toolkit/grid/gridsettings.h"
+#include "toolkit/grid/textbuffer.h"
 
 #include <QList>
 #include <QPoint>
@@ -143,9 +144,13 @@ public:
     GridChange SetColumnWidth(int col, int width) { return setCellSize(Axis::Horizontal, col, width); }
     GridChange SetRowHeight(int row, int height) { return setCellSize(Axis::Vertical, row, height); }
 
+    // Texts are stored in Windows-1252: a character it lacks is stored as "?".
     QString CellText(int col, int row) const;
     // Returns whether the text differs from the one stored before; only then repaint the cell.
     bool SetCellText(int col, int row, const QString &text);
+    // The stored bytes themselves, for drawing and for the editor, which changes them in place.
+    const TextBuffer &cellBuffer(int col, int row) const;
+    TextBuffer &cellBuffer(int col, int row);
 
     QPoint currentCell() const { return m_current; }
     QPoint anchor() const { return m_anchor; }
@@ -216,7 +221,7 @@ private:
 
     GridSettings m_settings;
     std::array<AxisState, 2> m_axes;
-    std::vector<QString> m_texts;
+    std::vector<TextBuffer> m_texts;
     QPoint m_current;
     QPoint m_anchor;
     QSize m_available { 0, 0 };

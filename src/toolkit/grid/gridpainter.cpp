@@ -5,32 +5,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// Text is measured in pieces of this many characters until the pieces are wider than the room.
-constexpr qsizetype measuredPiece = 32;
-
-} // namespace
-
-QStringView visibleTextPrefix(const QFontMetrics &metrics, const QString &text, int width)
-{
-    if (width <= 0)
-        return QStringView();
-    qsizetype end = 0;
-    int used = 0;
-    while (end < text.size() && used <= width) {
-        qsizetype next = std::min(text.size(), end + measuredPiece);
-        // A piece never ends between the two halves of a character outside the basic plane.
-        if (next < text.size() && text.at(next - 1).isHighSurrogate())
-            ++next;
-        used += metrics.horizontalAdvance(QStringView(text).mid(end, next - end).toString());
-        end = next;
-    }
-    return QStringView(text).left(end);
-}
-
-GridPainter::GridPainter(const GridCore &core, const GridLook &look, const QFont &font, const QFontMetrics &metrics)
-    : m_core(core), m_look(look), m_font(font), m_metrics(metrics), m_columns(core.cellsInView(Axis::Horizontal)),
+GridPainter::GridPainter(const GridCore &core, const GridLook &look, const TextGlyphs &glyphs)
+    : m_core(core), m_look(look), m_glyphs(glyphs), m_columns(core.cellsInView(Axis::Horizontal)),
       m_rows(core.cellsInView(Axis::Vertical)), m_columnLayout(core.AxisLayout(Axis::Horizontal)),
       m_rowLayout(core.AxisLayout(Axis::Vertical)), m_selection(core.selection()), m_current(core.currentCell()),
       m_drawFocusSelected(core.settings().Options.testFlag(GridOption::goDrawFocusSelected))
@@ -50,7 +26,6 @@ void GridPainter::paint(QPainter &painter, const QRect &dirty) const
         { m_rowLayout.fixedEnd, m_rowLayout.cellsEnd, fixedRows, m_rows.size() },
     };
     const QRect client(QPoint(0, 0), m_core.clientSize());
-    painter.setFont(m_font);
 
     // Lines first, then the cells of each area, which never cover a line.
     for (int pass = 0; pass < 2; ++pass) {
@@ -149,21 +124,18 @@ void GridPainter::paintCell(QPainter &painter, const QRect &dirty, const CellSpa
     const bool selected = !fixed && m_selection.contains(col, rowIndex) && (!focused || m_drawFocusSelected);
     const QColor background = selected ? m_look.highlight : (fixed ? m_look.fixedColor : m_look.color);
     const QColor ink = selected ? m_look.highlightText : m_look.text;
-    const QString text = m_core.CellText(col, rowIndex);
+    const TextBuffer &text = m_core.cellBuffer(col, rowIndex);
     if (focused) {
         paintFocusedCell(painter, area, background, ink, text);
         return;
     }
 
     painter.fillRect(area, background);
-    if (!text.isEmpty()) {
-        const QStringView shown = visibleTextPrefix(m_metrics, text, area.width() - textInset);
-        if (!shown.isEmpty()) {
-            painter.setClipRect(area.intersected(dirty));
-            painter.setPen(ink);
-            painter.drawText(area.left() + textInset, area.top() + textInset + m_metrics.ascent(), shown.toString());
-            painter.setClipRect(dirty);
-        }
+    if (const qsizetype shown = shownLength(text, area)) {
+        painter.setClipRect(area.intersected(dirty));
+        painter.setPen(ink);
+        m_glyphs.draw(painter, area.topLeft() + QPoint(textInset, textInset), text, 0, shown);
+        painter.setClipRect(dirty);
     }
     if (fixed && m_look.raisedFixedCells) {
         painter.fillRect(QRect(area.left(), area.top(), area.width() - 1, 1), m_look.edgeLight);
@@ -178,20 +150,16 @@ void GridPainter::paintCell(QPainter &painter, const QRect &dirty, const CellSpa
 // cell is composed in a picture of its own, where the pixels can be inverted directly, and then
 // put on screen in one piece.
 void GridPainter::paintFocusedCell(QPainter &painter, const QRect &area, const QColor &background, const QColor &ink,
-                                   const QString &text) const
+                                   const TextBuffer &text) const
 {
     static QImage cell;
     if (cell.size() != area.size())
         cell = QImage(area.size(), QImage::Format_RGB32);
     cell.fill(background);
-    if (!text.isEmpty()) {
-        const QStringView shown = visibleTextPrefix(m_metrics, text, area.width() - textInset);
-        if (!shown.isEmpty()) {
-            QPainter onCell(&cell);
-            onCell.setFont(m_font);
-            onCell.setPen(ink);
-            onCell.drawText(textInset, textInset + m_metrics.ascent(), shown.toString());
-        }
+    if (const qsizetype shown = shownLength(text, area)) {
+        QPainter onCell(&cell);
+        onCell.setPen(ink);
+        m_glyphs.draw(onCell, QPoint(textInset, textInset), text, 0, shown);
     }
     const int w = cell.width();
     const int h = cell.height();
@@ -209,4 +177,10 @@ void GridPainter::paintFocusedCell(QPainter &painter, const QRect &area, const Q
         }
     }
     painter.drawImage(area.topLeft(), cell);
+}
+
+qsizetype GridPainter::shownLength(const TextBuffer &text, const QRect &area) const
+{
+    // The text is drawn on one line, line breaks and all.
+    return m_glyphs.fit(text, 0, area.width() - textInset);
 }

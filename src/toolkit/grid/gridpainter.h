@@ -1,13 +1,10 @@
 #pragma once
 
 #include "toolkit/grid/gridcore.h"
+#include "toolkit/grid/textglyphs.h"
 
 #include <QColor>
-#include <QFont>
-#include <QFontMetrics>
 #include <QRect>
-#include <QString>
-#include <QStringView>
 
 class QPainter;
 
@@ -36,7 +33,7 @@ struct GridLook
 class GridPainter
 {
 public:
-    GridPainter(const GridCore &core, const GridLook &look, const QFont &font, const QFontMetrics &metrics);
+    GridPainter(const GridCore &core, const GridLook &look, const TextGlyphs &glyphs);
 
     // The painter is set up for client coordinates and clipped to `dirty`, which lies inside
     // the client area. Only cells that meet it are drawn.
@@ -58,12 +55,14 @@ private:
                     bool fixedArea) const;
     void paintCell(QPainter &painter, const QRect &dirty, const CellSpan &column, const CellSpan &row) const;
     void paintFocusedCell(QPainter &painter, const QRect &area, const QColor &background, const QColor &ink,
-                          const QString &text) const;
+                          const TextBuffer &text) const;
+    // How much of a cell's text can show in its area: a cell may hold far more than it can
+    // ever show, and drawing only that keeps a long text as quick as a short one.
+    qsizetype shownLength(const TextBuffer &text, const QRect &area) const;
 
     const GridCore &m_core;
     const GridLook &m_look;
-    const QFont &m_font;
-    const QFontMetrics &m_metrics;
+    const TextGlyphs &m_glyphs;
     const std::vector<CellSpan> &m_columns;
     const std::vector<CellSpan> &m_rows;
     GridAxisLayout m_columnLayout;
@@ -72,8 +71,3 @@ private:
     QPoint m_current;
     bool m_drawFocusSelected = false;
 };
-
-// The start of `text` that can show in `width` pixels in the font, with a little to spare:
-// a cell may hold far more text than it can ever show, and laying out only what can show keeps
-// drawing a long text as quick as a short one.
-QStringView visibleTextPrefix(const QFontMetrics &metrics, const QString &text, int width);

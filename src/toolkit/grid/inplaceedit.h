@@ -1,36 +1,72 @@
 #pragma once
 
+#include <QBasicTimer>
+#include <QByteArray>
 #include <QMargins>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QString>
+#include <QWidget>
 
 class TStringGrid;
+class TextBuffer;
+class TextGlyphs;
 
-// The grid's in-place editor: the platform's text box, frameless, one row high, laid over the
-// current cell. It shows one line that scrolls sideways, and scrolls to a new line inside its
-// box when the text has one. It tells its grid of every change the user makes, and leaves the
-// keys that move between cells to the grid.
+// The grid's in-place editor: the platform's standard text box, frameless, one row high, laid
+// over the current cell. It edits the bound cell's stored text in place, so every change is in
+// the cell the moment it is made. It shows the line the caret is on, scrolled sideways to keep
+// the caret in view, and leaves the keys that move between cells to the grid.
+//
+// Its text is Windows-1252 like every other: a typed or pasted character outside the code page
+// becomes "?", and a pasted text ends at its first NUL. Line breaks are kept as they come, CR LF
+// too; Ctrl+Enter starts a new line with CR LF, as the platform's text box does.
+//
+// The box holds at most maxLength characters. Typing beyond that is refused and a paste is cut
+// to what still fits, as the platform's text box does at its limit.
+//
+// Everything it does costs what the part of the text in view costs, not what the whole text
+// does: typing into a megabyte is as quick as typing into a word.
 //
 // A double click on the current cell opens the editor with its first press; the second comes
 // on the editor, which selects the word under the pointer. The platform makes that pair a
 // double click by itself, since it counts the clicks of a window, not of a widget.
-class TInplaceEdit : public QPlainTextEdit
+class TInplaceEdit : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TInplaceEdit(TStringGrid *grid);
 
-    // Takes a cell's text, all of it selected. Loading is not a change by the user.
-    void loadText(const QString &text);
-    // The text as a cell holds it: lines separated by "\n".
+    // The most characters the box holds: a mebibyte of the code page's bytes. With at most one
+    // step of undo beside it, the text box never holds more than a few of them.
+    static constexpr qsizetype maxLength = qsizetype(1) << 20;
+
+    // Binds the box to a cell's stored text, which it then changes in place; all of it is
+    // selected. Binding is not a change by the user.
+    void bind(TextBuffer *text);
+    void unbind();
+    bool isBound() const { return m_text != nullptr; }
+    // The bound text was replaced from outside: all of it is selected again.
+    void reload();
+
+    // The text as a cell holds it.
     QString cellText() const;
-    // Whether the user has changed the text since it was last loaded.
-    bool changedSinceLoad() const { return m_changedSinceLoad; }
+    qsizetype caretPosition() const { return m_caret; }
+    qsizetype selectionAnchor() const { return m_anchor; }
+    QString selectedText() const;
     void moveCaretToEnd();
     // The line the box shows, counted from 0, and the room between the box's edges and its text.
-    int shownLine() const { return firstVisibleBlock().blockNumber(); }
-    QMargins textMargins() const { return viewportMargins(); }
+    int shownLine() const;
+    QMargins textMargins() const { return QMargins(textInset, textInset, textInset, 0); }
+    // The first character in view, on the caret's line.
+    qsizetype firstShown() const { return m_first; }
+
+    // The text box's own commands, as its keys and its menu give them.
+    void undo();
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    bool canUndo() const { return m_undo.valid; }
 
     // The place of the text inside the box: where the grid draws a cell's text.
     static constexpr int textInset = 2;
@@ -42,14 +78,68 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The one step of undo: the bytes that `length` bytes at `pos` took the place of.
+    struct UndoStep
+    {
+        bool valid = false;
+        bool typing = false;
+        qsizetype pos = 0;
+        qsizetype length = 0;
+        QByteArray removed;
+    };
+
+    const TextGlyphs &glyphs() const;
+    qsizetype size() const;
+    int textWidth() const { return width() - 2 * textInset; }
+    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
+    bool hasSelection() const { return m_anchor != m_caret; }
+
+    // Caret stops: a CR LF pair is passed over in one step.
+    qsizetype nextStop(qsizetype pos) const;
+    qsizetype previousStop(qsizetype pos) const;
+    qsizetype wordStart(qsizetype pos) const;
+    qsizetype nextWordStart(qsizetype pos) const;
+
+    // Replaces the selection with `bytes`, cut to what the limit leaves room for. Returns
+    // whether anything changed.
+    bool replaceSelection(QByteArray bytes, bool typing);
+    void insertTyped(const QString &text);
+    void setCaret(qsizetype caret, bool keepAnchor);
+    void setSelection(qsizetype anchor, qsizetype caret);
+    void findCaretLine();
+    void scrollToCaret();
+    qsizetype positionAt(int x) const;
+    void restartBlinking();
+    void changed();
+
     TStringGrid *m_grid;
-    bool m_loading = false;
-    bool m_changedSinceLoad = false;
+    TextBuffer *m_text = nullptr;
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    // The caret's line: its first character and the break or end after it.
+    qsizetype m_lineStart = 0;
+    qsizetype m_lineEnd = 0;
+    qsizetype m_first = 0;
+    UndoStep m_undo;
+    bool m_selecting = false;
+    bool m_caretShown = false;
+    QBasicTimer m_blink;
 };
 
-// Whether a key's text is characters to type: printable, no control characters.
+// Whether a key's text is characters to type: each of them, in the code page, 32 or above.
 bool isTypedText(const QString &text);

@@ -206,7 +206,7 @@ ScrollAction scrollActionOf(int action)
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_metrics(font())
+TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_place, font())
 {
     setFocusPolicy(Qt::StrongFocus);
     // The window's dialog keys (Enter, Esc, Tab, the arrows) are the grid's own.
@@ -238,6 +238,12 @@ TStringGrid::~TStringGrid() = default;
 
 void TStringGrid::setSettings(const GridSettings &settings)
 {
+    // The texts go, and with them the one the editor was bound to.
+    if (m_editor) {
+        m_boundCell.reset();
+        m_editor->unbind();
+        m_editor->hide();
+    }
     m_core.configure(settings);
     updateAvailableSize();
     layoutScrollBars();
@@ -295,10 +301,18 @@ void TStringGrid::SetCellText(int col, int row, const QString &text)
 {
     if (!m_core.SetCellText(col, row, text))
         return;
+    // The editor shows the cell's text as it now is.
+    if (m_boundCell == QPoint(col, row))
+        m_editor->reload();
+    cellTextChanged(QPoint(col, row));
+}
+
+void TStringGrid::cellTextChanged(QPoint cell)
+{
     // The cell the editor stands over is not drawn.
-    const bool underEditor = m_editingMode && m_drawnFocused && m_core.currentCell() == QPoint(col, row);
+    const bool underEditor = m_editingMode && m_drawnFocused && m_core.currentCell() == cell;
     if (!underEditor)
-        repaintCells(QRect(col, row, 1, 1));
+        repaintCells(QRect(cell, QSize(1, 1)));
 }
 
 void TStringGrid::SetCurrentCell(int col, int row, bool keepAnchor)
@@ -395,15 +409,12 @@ void TStringGrid::RefreshEditor()
     }
     // Qt moves a child by copying its pixels from the old place to the new, but a move of the
     // view has already shifted those pixels along with the grid's: what the copy brings is
-    // stale, so a moved editor is drawn anew, its margins and its text area both, since the
-    // text area is a child of its own that a repaint of the box leaves out.
+    // stale, so a moved editor is drawn anew.
     const QRect place = area.translated(clientOrigin());
     const bool moved = m_editor->isVisible() && m_editor->geometry() != place;
     m_editor->setGeometry(place);
-    if (moved) {
+    if (moved)
         m_editor->update();
-        m_editor->viewport()->update();
-    }
     m_editor->show();
     if (hasFocus())
         m_editor->setFocus(Qt::OtherFocusReason);
@@ -413,10 +424,9 @@ void TStringGrid::StoreAndHideEditor()
 {
     if (!m_editor)
         return;
-    // Every change has been stored as it was made; a text only loaded is no change to store.
-    if (m_boundCell && m_editor->changedSinceLoad())
-        SetCellText(m_boundCell->x(), m_boundCell->y(), m_editor->cellText());
+    // The editor changes the cell's stored text in place: every change is in the cell already.
     m_boundCell.reset();
+    m_editor->unbind();
     giveFocusBackFromEditor();
     m_editor->hide();
 }
@@ -424,7 +434,7 @@ void TStringGrid::StoreAndHideEditor()
 void TStringGrid::bindEditor(QPoint cell)
 {
     m_boundCell = cell;
-    m_editor->loadText(m_core.CellText(cell.x(), cell.y()));
+    m_editor->bind(&m_core.cellBuffer(cell.x(), cell.y()));
 }
 
 // Before the editor hides, the grid takes the focus it had, so that the focus stays within the
@@ -438,7 +448,7 @@ void TStringGrid::giveFocusBackFromEditor()
 void TStringGrid::editorTextEdited()
 {
     if (m_boundCell)
-        SetCellText(m_boundCell->x(), m_boundCell->y(), m_editor->cellText());
+        cellTextChanged(*m_boundCell);
 }
 
 
@@ -700,8 +710,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     look.focused = m_drawnFocused;
     look.editing = m_editingMode;
 
-    const QFont cellFont = font();
-    const GridPainter cells(m_core, look, cellFont, m_metrics);
+    const GridPainter cells(m_core, look, *m_glyphs);
     painter.translate(client.topLeft());
     for (const QRect &rect : event->region()) {
         const QRect dirty = rect.translated(-client.topLeft()).intersected(QRect(QPoint(0, 0), client.size()));
@@ -726,7 +735,7 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
 void TStringGrid::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
-        m_metrics = QFontMetrics(font());
+        m_glyphs.emplace(font());
         update();
     } else if (event->type() == QEvent::PaletteChange) {
         m_look.reset();
@@ -797,7 +806,7 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
         break;
     default:
         // Letters with Ctrl are commands, and with Alt they belong to the menu bar.
-        if (ctrl || alt || !isTypedText(event->text()))
+        if (ctrl || alt || event->key() == Qt::Key_Delete || !isTypedText(event->text()))
             return;
         break;
     }

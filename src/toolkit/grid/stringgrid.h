@@ -3,8 +3,6 @@
 #include "toolkit/grid/gridcore.h"
 #include "toolkit/grid/gridpainter.h"
 
-#include <QFontMetrics>
-
 #include <QString>
 #include <QWidget>
 
@@ -97,6 +95,9 @@ public:
     // window is inactive.
     bool isActiveControl() const;
 
+    // How cell texts are drawn in the grid's font, by the grid and its editor alike.
+    const TextGlyphs &glyphs() const { return *m_glyphs; }
+
     // The handling of one key as the grid's own, also for keys its editor passes on.
     void handleGridKey(QKeyEvent *event);
 
@@ -150,6 +151,7 @@ private:
     void bindEditor(QPoint cell);
     void giveFocusBackFromEditor();
     void editorTextEdited();
+    void cellTextChanged(QPoint cell);
 
     GridCore m_core;
     BorderStyle m_borderStyle = BorderStyle::Single;
@@ -157,7 +159,7 @@ private:
     QString m_colorName = QStringLiteral("clWindow");
     QString m_fixedColorName = QStringLiteral("clBtnFace");
     std::array<QScrollBar *, 2> m_bars {};
-    QFontMetrics m_metrics;
+    std::optional<TextGlyphs> m_glyphs;
     bool m_drawnFocused = false;
     // The colours drawing uses, worked out again after a change of palette or colour names.
     std::optional<GridLook> m_look;
