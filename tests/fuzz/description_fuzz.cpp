@@ -11,6 +11,7 @@
 #include "umain.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cstdint>
@@ -80,5 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const std::exception &error) {
         fault(QStringLiteral("loading threw ") + QString::fromUtf8(error.what()));
     }
+    window.reset();
+    // What the window left to be deleted later goes now, as the event loop would see to it;
+    // otherwise it piles up from input to input.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
