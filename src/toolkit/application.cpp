@@ -2,6 +2,7 @@
 
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/windowframe_x11.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -298,6 +299,7 @@ void Application::showError(const QString &message)
             enableWindowsAfterErrors();
         });
         QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok);
+        windowframe::keepDialogFrame(&box);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
@@ -309,6 +311,7 @@ void Application::showStartupError(const QString &kind, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Anwendungsfehler"),
                     QStringLiteral("Fehler der Art %1: %2").arg(kind, message), QMessageBox::Ok);
+    windowframe::keepDialogFrame(&box);
     box.exec();
 }
 

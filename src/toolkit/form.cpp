@@ -5,6 +5,7 @@
 #include "toolkit/error.h"
 #include "toolkit/layout/description.h"
 #include "toolkit/layout/registry.h"
+#include "toolkit/windowframe_x11.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -111,6 +112,7 @@ void TForm::loadDescription(const QString &fileName, const QByteArray &text)
     if (m_borderStyle == BorderStyle::Dialog) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        windowframe::keepDialogFrame(this);
     } else {
         setWindowFlags(Qt::Window);
     }
@@ -199,14 +201,29 @@ void TForm::applyStoredGeometry()
 {
     if (m_storesClientSize)
         return;
-    // The stored size is the outer one. Until the window manager has framed the window its
-    // frame is not known; once it is, the client area is made to fit inside the stored size.
+    // The stored size is the outer one. A window not yet mapped asks the window manager for
+    // the frame it will get, so that it is mapped at its final size; where no answer comes,
+    // the client area is made to fit once the window manager has framed the window.
     QMargins frame;
     if (QWindow *window = windowHandle())
         frame = window->frameMargins();
-    resize(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
-    move(m_outer.topLeft());
-    m_geometryFromFrame = !frame.isNull();
+    bool known = !frame.isNull();
+    if (!known && !isVisible()) {
+        if (const std::optional<QMargins> asked = windowframe::requestFrameExtents(this)) {
+            frame = *asked;
+            known = true;
+            m_askedFrame = frame;
+        }
+    }
+    const QSize client(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
+    if (m_askedFrame && !isVisible()) {
+        // Qt places a window that it has not seen framed yet by its client area.
+        setGeometry(QRect(m_outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+    } else {
+        resize(client);
+        move(m_outer.topLeft());
+    }
+    m_geometryFromFrame = known;
 }
 
 bool TForm::event(QEvent *event)
@@ -214,9 +231,16 @@ bool TForm::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && m_inShowing)
         m_activatedInShowing = true;
+    // A dialog frame is fixed. Some window managers fill the screen with any window on their
+    // full-screen key, whatever the window says it allows; the dialog goes back at once, and
+    // the window manager puts it where it was.
+    constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (event->type() == QEvent::WindowStateChange && m_borderStyle == BorderStyle::Dialog
+        && (windowState() & filling))
+        setWindowState(windowState() & ~filling);
     const bool mayKnowFrame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
         || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
-    const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame;
+    const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame || m_askedFrame;
     if (!mayKnowFrame || !isVisible() || !waitsForFrame)
         return handled;
     const QWindow *window = windowHandle();
@@ -226,6 +250,14 @@ bool TForm::event(QEvent *event)
     // The first time the frame is known, the outer size is made right.
     if (!m_geometryFromFrame && !m_storesClientSize)
         applyStoredGeometry();
+    // Once framed, the place and size are given again by the frame: that changes nothing on
+    // the screen where the announced frame was the real one, but window managers that
+    // corrected the frame's place while mapping it did not tell Qt, which would go on
+    // placing menus by the place it last heard of.
+    if (m_askedFrame) {
+        m_askedFrame.reset();
+        applyStoredGeometry();
+    }
     // A window centred with a borrowed frame is centred again if its own turns out otherwise.
     if (m_centringFrame) {
         const QMargins guessed = *m_centringFrame;

@@ -144,6 +144,9 @@ private:
     // The frame a first centring assumed, until the window's own frame is known.
     std::optional<QMargins> m_centringFrame;
     bool m_geometryFromFrame = false;
+    // The frame the window manager announced before the first mapping, until the real one is
+    // known.
+    std::optional<QMargins> m_askedFrame;
     int m_modalResult = 0;
     bool m_inShowing = false;
     bool m_activatedInShowing = false;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMargins>
+#include <optional>
+
+class QWidget;
+
+// What the window manager is told about a window's frame on X11 beyond what Qt tells it. On
+// any other platform, or built without the X libraries, these do nothing.
+namespace windowframe {
+
+// Gives `dialog` a fixed dialog frame for every showing: the window manager offers moving and
+// closing only (no sizing, full screen, minimising or maximising), and the title bar carries
+// no icon and no menu button; the system menu stays reachable from the keyboard.
+void keepDialogFrame(QWidget *dialog);
+
+// Asks the window manager which frame it will put around the not yet mapped `window` and waits
+// briefly for the answer. Nothing when there is no window manager or it does not answer.
+std::optional<QMargins> requestFrameExtents(QWidget *window);
+
+} // namespace windowframe
