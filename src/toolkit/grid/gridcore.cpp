@@ -100,7 +100,9 @@ void GridCore::configure(const GridSettings &settings)
     rows.lineWidth = horzLines ? settings.GridLineWidth : 0;
     rows.first = settings.FixedRows;
 
-    m_texts.assign(std::size_t(settings.ColCount) * std::size_t(settings.RowCount), TextBuffer());
+    // The cells are empty; their storage is made when a cell's text is first written, since
+    // most cells of a grid never get one and a window is set up long before anything is typed.
+    m_texts = {};
     m_current = QPoint(settings.FixedCols, settings.FixedRows);
     m_anchor = m_current;
     updateScrollRanges();
@@ -173,23 +175,28 @@ QString GridCore::CellText(int col, int row) const
 
 bool GridCore::SetCellText(int col, int row, const QString &text)
 {
-    TextBuffer &stored = cellBuffer(col, row);
     const QByteArray bytes = codepage::fromUnicode(text);
-    if (stored.equals(bytes))
+    if (std::as_const(*this).cellBuffer(col, row).equals(bytes))
         return false;
-    stored.assign(bytes);
+    cellBuffer(col, row).assign(bytes);
     return true;
 }
 
 const TextBuffer &GridCore::cellBuffer(int col, int row) const
 {
     checkCell(col, row);
+    if (m_texts.empty()) {
+        static const TextBuffer empty;
+        return empty;
+    }
     return m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
 }
 
 TextBuffer &GridCore::cellBuffer(int col, int row)
 {
     checkCell(col, row);
+    if (m_texts.empty())
+        m_texts.resize(std::size_t(count(Axis::Horizontal)) * std::size_t(count(Axis::Vertical)));
     return m_texts[std::size_t(row) * std::size_t(count(Axis::Horizontal)) + std::size_t(col)];
 }
 
