@@ -141,6 +141,8 @@ void Application::formCreated(TForm *form)
 int Application::start(const std::function<void()> &createWindows)
 {
     try {
+        m_starting = true;
+        const auto started = qScopeGuard([this] { m_starting = false; });
         createWindows();
     } catch (const TabliError &error) {
         showStartupError(error.kind(), error.message());

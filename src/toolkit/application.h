@@ -34,14 +34,20 @@ public:
     QIcon icon() const { return m_icon; }
 
     // Makes a window of class T, stores it in `variable` before its description is loaded,
-    // and builds it. On failure the variable is emptied and the error travels on.
+    // and builds it. On failure the variable is emptied and the error travels on. The windows
+    // after the main one that start() creates are built when first shown: their descriptions
+    // are read and checked at once, but their controls wait, so that the main window shows
+    // sooner and a dialog never opened costs nothing.
     template<class T>
     void createForm(T *&variable)
     {
         variable = new T();
         try {
             adopt(variable);
-            variable->loadDescription();
+            if (m_starting && m_mainForm)
+                variable->readDescriptionForLater();
+            else
+                variable->loadDescription();
             formCreated(variable);
         } catch (...) {
             disown(variable);
@@ -106,6 +112,7 @@ private:
     TForm *m_mainForm = nullptr;
     QList<QPointer<TForm>> m_forms;
     bool m_terminated = false;
+    bool m_starting = false;
     bool m_running = false;
     std::unique_ptr<DesktopEntry> m_entry;
     QSocketNotifier *m_signalNotifier = nullptr;

@@ -78,6 +78,12 @@ QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns, cons
     return result;
 }
 
+struct TForm::PendingDescription
+{
+    QString fileName;
+    layout::Node root;
+};
+
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -94,19 +100,59 @@ TForm::~TForm()
         m_modalLoop->exit();
 }
 
+namespace {
+
+QString storedDescriptionName(const QObject *form)
+{
+    return QStringLiteral(":/layouts/%1.layout").arg(QString::fromLatin1(form->metaObject()->className()));
+}
+
+QByteArray readStoredDescription(const QObject *form)
+{
+    QFile file(storedDescriptionName(form));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ResourceNotFound(QString::fromLatin1(form->metaObject()->className()));
+    return file.readAll();
+}
+
+} // namespace
+
 void TForm::loadDescription()
 {
-    const QString className = QString::fromLatin1(metaObject()->className());
-    const QString fileName = QStringLiteral(":/layouts/%1.layout").arg(className);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ResourceNotFound(className);
-    loadDescription(fileName, file.readAll());
+    loadDescription(storedDescriptionName(this), readStoredDescription(this));
 }
 
 void TForm::loadDescription(const QString &fileName, const QByteArray &text)
 {
-    const layout::Node root = layout::parseDescription(fileName, text);
+    apply(fileName, layout::parseDescription(fileName, text));
+}
+
+void TForm::readDescriptionForLater()
+{
+    const QString fileName = storedDescriptionName(this);
+    m_pendingDescription = std::make_unique<PendingDescription>(
+        PendingDescription{fileName, layout::parseDescription(fileName, readStoredDescription(this))});
+}
+
+void TForm::build()
+{
+    if (!m_pendingDescription)
+        return;
+    // Taken first, so that a description that fails is not applied a second time over what
+    // it made before it failed.
+    const std::unique_ptr<PendingDescription> pending = std::move(m_pendingDescription);
+    apply(pending->fileName, pending->root);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void TForm::apply(const QString &fileName, const layout::Node &root)
+{
     layout::Loader(this, fileName).apply(root);
 
     if (m_borderStyle == BorderStyle::Dialog) {
@@ -315,6 +361,8 @@ void TForm::realign()
 
 int TForm::ShowModal()
 {
+    // Its place and focus come from the description, before it is shown.
+    build();
     if (isVisible() || m_modalLoop)
         throw InvalidOperation(QStringLiteral("Ein sichtbares Fenster kann nicht modal gemacht werden"));
     Application *app = Application::instance();

@@ -7,10 +7,14 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenuBar;
 class TMainMenu;
+namespace layout {
+struct Node;
+}
 
 // How a control is placed when its parent's client area changes size.
 enum class Align { None, Top, Bottom, Left, Right, Client };
@@ -54,6 +58,14 @@ public:
     void loadDescription();
     // The same from a given description text, for windows that carry their own.
     void loadDescription(const QString &fileName, const QByteArray &text);
+    // Reads and checks the stored description as loadDescription() does, with the same
+    // errors, but applies it only when the window is first needed: when it is first shown, or
+    // when build() is called. Until then the window has no controls.
+    void readDescriptionForLater();
+    // Applies a description read for later; does nothing when there is none left to apply.
+    void build();
+    bool isBuilt() const { return !m_pendingDescription; }
+    void setVisible(bool visible) override;
 
     // Shows the window modally and returns its modal result (never 0).
     int ShowModal();
@@ -116,6 +128,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    struct PendingDescription;
+    void apply(const QString &fileName, const layout::Node &root);
     bool handleDialogKey(QWidget *control, QKeyEvent *event);
     QWidget *activeButton() const;
     QList<QWidget *> focusCycle(QWidget *from, bool tabStopsOnly) const;
@@ -151,4 +165,5 @@ private:
     bool m_inShowing = false;
     bool m_activatedInShowing = false;
     class QEventLoop *m_modalLoop = nullptr;
+    std::unique_ptr<PendingDescription> m_pendingDescription;
 };

@@ -112,6 +112,9 @@ private slots:
     void everyThrownTypeIsShown();
     void queuedInputDoesNotReachWindowsBehindTheErrorBox();
     void teardownHidesAllThenDestroysLastFirst();
+    // These two run the whole start-up and leave no windows behind.
+    void dialogsOfTheStartUpAreBuiltWhenFirstShown();
+    void aMissingDialogDescriptionIsAStartupError();
 };
 
 void ApplicationTest::startupErrorEndsWithExitCode1()
@@ -416,6 +419,68 @@ void ApplicationTest::teardownHidesAllThenDestroysLastFirst()
     QCOMPARE(destroyed, (QStringList{"AboutBox", "Form2", "Form1"}));
     QVERIFY(!anyVisibleAtFirstDestruction);
     QVERIFY(app->forms().isEmpty());
+}
+
+void ApplicationTest::dialogsOfTheStartUpAreBuiltWhenFirstShown()
+{
+    Application *app = Application::instance();
+    bool mainBuiltAtCreation = false;
+    bool dialogsBuiltAtCreation = true;
+    bool dialogHadControlsBeforeShowing = true;
+    int result = 0;
+    QRect labelGeometry;
+    QSize dialogSize;
+    QString dialogTitle;
+    bool otherStillWaiting = false;
+    QTimer::singleShot(0, app, [&] {
+        dialogHadControlsBeforeShowing = Form2->Label1 || !Form2->findChildren<QPushButton *>().isEmpty();
+        QTimer::singleShot(0, Form2, [] { Form2->SetModalResult(7); });
+        result = Form2->ShowModal();
+        labelGeometry = Form2->Label1 ? Form2->Label1->geometry() : QRect();
+        dialogSize = Form2->size();
+        dialogTitle = Form2->windowTitle();
+        otherStillWaiting = !AboutBox->isBuilt();
+        app->terminate();
+    });
+    const int exitCode = app->start([&] {
+        app->setTitle(QStringLiteral("TABLI"));
+        app->createForm(Form1);
+        app->createForm(Form2);
+        app->createForm(AboutBox);
+        mainBuiltAtCreation = Form1->isBuilt() && Form1->StringGrid1;
+        dialogsBuiltAtCreation = Form2->isBuilt() || AboutBox->isBuilt();
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(mainBuiltAtCreation);
+    QVERIFY(!dialogsBuiltAtCreation);
+    QVERIFY(!dialogHadControlsBeforeShowing);
+    QCOMPARE(result, 7);
+    // Built late, the dialog is the one built at once.
+    TForm2 atOnce;
+    atOnce.loadDescription();
+    QCOMPARE(labelGeometry, atOnce.Label1->geometry());
+    QCOMPARE(dialogSize, atOnce.size());
+    QCOMPARE(dialogTitle, atOnce.windowTitle());
+    QVERIFY(otherStillWaiting);
+    QVERIFY(app->forms().isEmpty());
+}
+
+void ApplicationTest::aMissingDialogDescriptionIsAStartupError()
+{
+    // A window built late has its description read at creation all the same.
+    Application *app = Application::instance();
+    SeenBox seen;
+    answerNextMessageBox(&seen);
+    TMissingForm *missing = nullptr;
+    const int exitCode = app->start([&] {
+        app->createForm(Form1);
+        app->createForm(missing);
+    });
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(seen.text.contains(QStringLiteral("Ressource TMissingForm nicht gefunden")), qPrintable(seen.text));
+    QCOMPARE(missing, nullptr);
+    QCOMPARE(app->forms().size(), 1);
+    app->teardown();
 }
 
 int main(int argc, char **argv)
