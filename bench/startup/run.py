@@ -3,7 +3,8 @@
 
 Usage: python3 bench/startup/run.py build/bench/startup_tabli build/bench/startup_minimal [--runs N]
 
-Both programs run, one after the other, under one Xvfb with icewm. Each is started with
+Both programs run in turn, run by run (tabli, minimal, minimal, tabli, ...), under one Xvfb with
+icewm, so that a change of load on a shared machine falls on both alike. Each is started with
 TABLI_BENCH_EXIT_AFTER_PAINT=1, which makes it print "painted <nanoseconds>" (CLOCK_MONOTONIC)
 as soon as the first paint of its main window has reached the X server, and quit. The start
 time is taken from the same clock just before the fork and exec. Peak resident memory is the
@@ -22,6 +23,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop  # noqa: E402
 
 BENCH_ENV = {"TABLI_BENCH_EXIT_AFTER_PAINT": "1"}
+
+
+def program_env(d, extra=None):
+    """What both programs get. The desktop has no session bus, and a plain Qt program would
+    have the D-Bus library start one (dbus-launch) where none runs: both are pointed at the
+    place where the session's bus would be, which is what tabli does by itself, so that
+    neither starts a bus and both go without one alike."""
+    env = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(d.runtime, "bus")}
+    env.update(extra or {})
+    return env
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
 PAINTED = re.compile(r"^painted (\d+)\s*$", re.M)
 
 
@@ -34,7 +50,7 @@ class Measurement:
 def outer_geometry(d, exe):
     """The outer frame of the program's main window, from a run without the exit variable;
     None for a build that always quits after its first paint."""
-    program = d.run([exe])
+    program = d.run([exe], env=program_env(d))
     try:
         window = program.wait_window(lambda w: w.frame_geometry().width > 100,
                                      "a main window of %s" % exe)
@@ -56,7 +72,7 @@ def outer_geometry(d, exe):
 
 def measure(d, exe):
     start = time.monotonic_ns()
-    program = d.run([exe], env=BENCH_ENV)
+    program = d.run([exe], env=program_env(d, BENCH_ENV))
     deadline = time.monotonic() + desktop.DEFAULT_TIMEOUT
     while True:
         pid, status, usage = os.wait4(program.pid, os.WNOHANG)
@@ -95,8 +111,9 @@ def main():
 
     results = {name: [] for name, _ in programs}
     with desktop.Desktop(name="bench-startup") as d:
-        print("Xvfb %s with icewm; %d runs of each program (after %d warm-up runs)."
+        print("Xvfb %s with icewm; %d runs of each program (after %d warm-up runs), alternating."
               % (d.display, args.runs, args.warm_up))
+        print("Load average at the start: %s" % load_average())
         print("First painted: the program prints CLOCK_MONOTONIC once its first paint of the main")
         print("window has reached the X server (TABLI_BENCH_EXIT_AFTER_PAINT=1), then quits.")
         for name, exe in programs:
@@ -120,6 +137,7 @@ def main():
         mem = [m.mib for m in results[name]]
         return statistics.median(times), min(times), max(times), statistics.median(mem), max(mem)
 
+    print("Load average at the end: %s" % load_average())
     print()
     print("%-10s %28s   %s" % ("", "exec to first paint (ms)", "peak resident memory (MiB)"))
     print("%-10s %9s %8s %8s   %9s %8s" % ("", "median", "min", "max", "median", "max"))
