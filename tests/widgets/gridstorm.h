@@ -1,0 +1,258 @@
+#pragma once
+
+// The string grid's steps for a storm (tests/common/storm.h): keys to the grid and its editor,
+// typing, clicks anywhere on the grid, scroll-bar arrows, trough, box and commands, drags of
+// the header lines with keys pressed during them, clicks in the editor, and the grid resized.
+// The check compares what the screen shows of the grid, the window's backing store as
+// incremental painting has left it, with the grid drawn anew.
+//
+// Input goes in through the grid's window as the platform delivers it (gridtesting.h), so the
+// widget under the pointer receives it and two quick presses make a double click.
+
+#include "../common/screenpixels.h"
+#include "../common/storm.h"
+#include "gridtesting.h"
+
+#include "toolkit/grid/inplaceedit.h"
+
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace gridstorm {
+
+inline QString describe(QPoint point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
+inline QString stateOf(const TStringGrid *grid)
+{
+    static const char *const forms[] = {"idle", "editing", "out of view", "suspended"};
+    return QStringLiteral("current %1, top-left %2, editor %3")
+        .arg(describe(grid->currentCell()), describe(grid->topLeftCell()), QLatin1String(forms[int(grid->editorForm())]));
+}
+
+// Adds the grid's steps and its screen check to a storm. The grid lies in a window of its own
+// (or the main window); `room` is the largest size the grid may be given when it is resized.
+class GridSteps
+{
+public:
+    GridSteps(TStringGrid *grid, QSize room) : m_grid(grid), m_room(room)
+    {
+        // A caret that blinks would differ between the screen and the picture drawn anew.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+    ~GridSteps() { QGuiApplication::styleHints()->setCursorFlashTime(m_flashTime); }
+
+    void addTo(storm::Storm &storm)
+    {
+        m_storm = &storm;
+        storm.addStep(QStringLiteral("key"), 34, [this](storm::Random &r) { return key(r); });
+        storm.addStep(QStringLiteral("typing"), 10, [this](storm::Random &r) { return typing(r); });
+        storm.addStep(QStringLiteral("click"), 12, [this](storm::Random &r) { return click(r); });
+        storm.addStep(QStringLiteral("scroll bar"), 12, [this](storm::Random &r) { return scrollBar(r); });
+        storm.addStep(QStringLiteral("sizing drag"), 8, [this](storm::Random &r) { return sizingDrag(r); });
+        storm.addStep(QStringLiteral("editor mouse"), 5, [this](storm::Random &r) { return editorMouse(r); });
+        storm.addStep(QStringLiteral("grid resized"), 2, [this](storm::Random &r) { return resized(r); });
+        storm.addCheck(QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); });
+    }
+
+    // Empty while the screen shows what drawing the grid anew gives.
+    QString screenCheck()
+    {
+        screenpixels::settle();
+        const QString difference = screenpixels::screenAgainstFullRepaint(m_grid);
+        if (difference.isEmpty())
+            return QString();
+        return difference + QStringLiteral(" (") + stateOf(m_grid) + QLatin1Char(')');
+    }
+
+private:
+    QString key(storm::Random &r)
+    {
+        static const QList<std::pair<const char *, Qt::Key>> moves {
+            {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+            {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
+        };
+        static const QList<std::pair<const char *, Qt::Key>> others {
+            {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"Backspace", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape},
+            {"Tab", Qt::Key_Tab}, {"Del", Qt::Key_Delete}, {"Ins", Qt::Key_Insert},
+        };
+        static const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers {
+            {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier},
+            {"Ctrl+Shift+", Qt::ControlModifier | Qt::ShiftModifier},
+        };
+        const auto &[name, key] = r.chance(75) ? r.pick(moves) : r.pick(others);
+        // Most moves go alone; Ctrl+Enter is the editor's line break.
+        const auto &[prefix, held] = r.chance(50) ? modifiers.first() : r.pick(modifiers);
+        return press(key, held, QLatin1String(prefix) + QLatin1String(name));
+    }
+
+    QString press(Qt::Key key, Qt::KeyboardModifiers held, const QString &name)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            throw storm::Failure {QStringLiteral("no widget has the keyboard focus before %1").arg(name)};
+        QTest::keyClick(target, key, held);
+        return QStringLiteral("%1 to %2").arg(name, target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : target->objectName());
+    }
+
+    QString typing(storm::Random &r)
+    {
+        static const QString letters = QStringLiteral("abcmnopqrxyz AZ019.,-äöüéÄ");
+        QString typed;
+        const int count = r.between(1, 6);
+        for (int i = 0; i < count; ++i)
+            typed += letters.at(r.below(int(letters.size())));
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            throw storm::Failure {QStringLiteral("no widget has the keyboard focus before typing")};
+        for (const QChar ch : typed) {
+            QWidget *to = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, to, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key(ch.toUpper().unicode()),
+                                QString(ch), Qt::NoModifier);
+        }
+        return QStringLiteral("'%1'").arg(typed);
+    }
+
+    // Anywhere on the grid: its border, the headers, the cells, the room past them, the bars
+    // and the square between them.
+    QString click(storm::Random &r)
+    {
+        const QPoint at(r.below(m_grid->width()), r.below(m_grid->height()));
+        const int kind = r.below(10);
+        if (kind < 6) {
+            gridtesting::click(m_grid, at);
+            return QStringLiteral("left at %1").arg(describe(at));
+        }
+        if (kind < 8) {
+            gridtesting::doubleClick(m_grid, at);
+            return QStringLiteral("double at %1").arg(describe(at));
+        }
+        // A right click on a scroll bar opens its menu, which runs a loop of its own: menus are
+        // a storm's step kind of their own.
+        if (qobject_cast<QScrollBar *>(m_grid->childAt(at)))
+            return QString();
+        const Qt::MouseButton button = kind == 8 ? Qt::RightButton : Qt::MiddleButton;
+        gridtesting::click(m_grid, at, button);
+        return QStringLiteral("%1 at %2").arg(kind == 8 ? QLatin1String("right") : QLatin1String("middle"), describe(at));
+    }
+
+    QString scrollBar(storm::Random &r)
+    {
+        const Axis axis = r.chance(50) ? Axis::Horizontal : Axis::Vertical;
+        QScrollBar *bar = m_grid->scrollBar(axis);
+        if (!bar->isVisible())
+            return QString();
+        const char *name = axis == Axis::Horizontal ? "horizontal" : "vertical";
+        const int length = axis == Axis::Horizontal ? bar->width() : bar->height();
+        auto along = [axis](int t) { return axis == Axis::Horizontal ? QPoint(t, 8) : QPoint(8, t); };
+        switch (r.below(5)) {
+        case 0:
+            gridtesting::click(bar, along(8));
+            return QStringLiteral("%1 back arrow").arg(QLatin1String(name));
+        case 1:
+            gridtesting::click(bar, along(length - 8));
+            return QStringLiteral("%1 forward arrow").arg(QLatin1String(name));
+        case 2: {
+            const QPoint at = along(r.between(16, length - 17));
+            gridtesting::click(bar, at);
+            return QStringLiteral("%1 click at %2").arg(QLatin1String(name), describe(at));
+        }
+        case 3: {
+            // The box lies past the back arrow in proportion to the value.
+            const int box = 16 + (length - 48) * bar->value() / std::max(1, bar->maximum()) + 8;
+            const QPoint to = along(r.between(0, length - 1));
+            gridtesting::press(bar, along(box));
+            gridtesting::move(bar, along((box + to.x() + to.y() - 8) / 2));
+            gridtesting::move(bar, to);
+            gridtesting::release(bar, to);
+            return QStringLiteral("%1 box dragged from %2 to %3").arg(QLatin1String(name), describe(along(box)), describe(to));
+        }
+        default: {
+            static const QList<std::pair<const char *, QAbstractSlider::SliderAction>> commands {
+                {"to start", QAbstractSlider::SliderToMinimum}, {"to end", QAbstractSlider::SliderToMaximum},
+                {"page back", QAbstractSlider::SliderPageStepSub}, {"page on", QAbstractSlider::SliderPageStepAdd},
+            };
+            const auto &[command, action] = r.pick(commands);
+            bar->triggerAction(action);
+            return QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(command));
+        }
+        }
+    }
+
+    // A press on a header line, moves with a key pressed now and then, and the release; the
+    // screen is checked while the button is held too.
+    QString sizingDrag(storm::Random &r)
+    {
+        const Axis axis = r.chance(60) ? Axis::Horizontal : Axis::Vertical;
+        const GridAxisLayout layout = m_grid->AxisLayout(axis);
+        QList<int> lines;
+        for (const CellSpan &span : m_grid->core().cellsInView(axis)) {
+            if (span.index < m_grid->core().fixedCount(axis))
+                continue;
+            const int line = span.start + span.size;
+            lines.append(line < layout.clientExtent ? line : layout.clientExtent - 1);
+        }
+        if (lines.isEmpty())
+            return QString();
+        const int line = r.pick(lines) + r.between(-3, 3);
+        const QPoint origin = m_grid->clientOrigin();
+        // The drag may leave the grid, but not the window, which the platform would not deliver.
+        const QRect window = m_grid->window()->rect().adjusted(0, 0, -1, -1);
+        auto at = [&](int along, int across) {
+            const QPoint client = origin + (axis == Axis::Horizontal ? QPoint(along, across) : QPoint(across, along));
+            const QPoint inWindow = m_grid->mapTo(m_grid->window(), client);
+            return m_grid->mapFrom(m_grid->window(), QPoint(std::clamp(inWindow.x(), window.left(), window.right()),
+                                                            std::clamp(inWindow.y(), window.top(), window.bottom())));
+        };
+        const int across = r.between(1, 15);
+        QString done = QStringLiteral("%1 line pressed at %2").arg(axis == Axis::Horizontal ? QLatin1String("column") : QLatin1String("row"), describe(at(line, across)));
+        gridtesting::press(m_grid, at(line, across));
+        const int moves = r.between(1, 4);
+        int last = line;
+        for (int i = 0; i < moves; ++i) {
+            last = line + r.between(-120, 200);
+            gridtesting::move(m_grid, at(last, r.between(-30, 300)));
+            done += QStringLiteral(", moved to %1").arg(last);
+            if (r.chance(30)) {
+                done += QStringLiteral(", ") + (r.chance(70) ? key(r) : typing(r));
+            }
+            m_storm->verify(QStringLiteral("during: ") + done);
+        }
+        gridtesting::release(m_grid, at(last, across));
+        return done + QStringLiteral(", released");
+    }
+
+    QString editorMouse(storm::Random &r)
+    {
+        TInplaceEdit *editor = m_grid->editor();
+        if (!editor || !editor->isVisible())
+            return QString();
+        const QPoint at(r.below(editor->width()), r.below(editor->height()));
+        if (r.chance(70)) {
+            gridtesting::click(editor, at);
+            return QStringLiteral("click at %1").arg(describe(at));
+        }
+        gridtesting::doubleClick(editor, at);
+        return QStringLiteral("double click at %1").arg(describe(at));
+    }
+
+    QString resized(storm::Random &r)
+    {
+        const QSize size = r.chance(40) ? m_room : QSize(r.between(120, m_room.width()), r.between(80, m_room.height()));
+        m_grid->resize(size);
+        return QStringLiteral("to %1 x %2").arg(size.width()).arg(size.height());
+    }
+
+    TStringGrid *m_grid;
+    QSize m_room;
+    storm::Storm *m_storm = nullptr;
+    int m_flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+};
+
+} // namespace gridstorm
