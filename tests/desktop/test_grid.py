@@ -305,6 +305,28 @@ class GridTest(desktop.DesktopTestCase):
                                    % (what, len(inked_columns(last[0])), len(inked_columns(before)),
                                       self.program.describe()))
 
+    def test_presses_off_the_cells_leave_the_editor(self):
+        """A click on the grid's sunken border or on the square between its scroll bars is no
+        click on a cell: the editor keeps its caret, so what is typed next goes in there."""
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        g = window.geometry()
+        to_window = lambda x, y: (self.origin[0] - g.x + x, self.origin[1] - g.y + y)
+        window.type("abc")
+        window.key("Left")
+        # The border's outer pixel left of the header column, then the square right of the
+        # horizontal bar and below the vertical one.
+        window.click(*to_window(-2, 200))
+        window.type("X")
+        window.click(*to_window(768 + 8, 485 + 8))
+        window.type("Y")
+        window.key("Left", "Left", "Left")
+        window.click(*to_window(300, -1))
+        window.type("Z")
+        window.key("Return", "Down")
+        self.wait_highlight(1, 2, what="after typing")
+        self.wait_cell_like_reference(1, 1, reference_picture((1, 2), {(1, 1): "aZbXYc"}), "text typed at the caret")
+
 
 if __name__ == "__main__":
     desktop.main()

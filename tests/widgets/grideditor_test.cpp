@@ -85,6 +85,8 @@ private slots:
     void rightReleaseOutsideLeavesItHidden();
     void clicks_data();
     void clicks();
+    void pressesOffTheCells_data();
+    void pressesOffTheCells();
     void doubleClickSelectsAWord();
     void dialogLeavesTextCaretAndSelection();
     void otherWindowWhileEditing();
@@ -680,6 +682,48 @@ void GridEditorTest::clicks()
         QVERIFY(!editor->isVisible());
         QVERIFY(w.grid->hasFocus());
     }
+}
+
+void GridEditorTest::pressesOffTheCells_data()
+{
+    QTest::addColumn<QPoint>("at"); // in the grid's own coordinates: 788 x 505, the border 2 wide
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+
+    QTest::newRow("the border's outer ring, left") << QPoint(0, 200) << Qt::LeftButton << false;
+    QTest::newRow("the border's inner ring, top") << QPoint(300, 1) << Qt::LeftButton << false;
+    QTest::newRow("the border, right") << QPoint(787, 100) << Qt::LeftButton << false;
+    QTest::newRow("the border, bottom") << QPoint(400, 503) << Qt::RightButton << false;
+    QTest::newRow("the border's corner") << QPoint(1, 1) << Qt::LeftButton << true;
+    QTest::newRow("the square between the bars") << QPoint(778, 494) << Qt::LeftButton << false;
+    QTest::newRow("the square, right button") << QPoint(771, 487) << Qt::RightButton << false;
+    QTest::newRow("the square, double click") << QPoint(785, 500) << Qt::LeftButton << true;
+}
+
+// The sunken border and the square between the scroll bars are no cells: a press there neither
+// stores and hides the editor nor, at its release, brings it back reloaded. The caret stays.
+void GridEditorTest::pressesOffTheCells()
+{
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, doubleClick);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QVERIFY(!w.grid->clientRect().contains(at));
+    QVERIFY(!w.grid->childAt(at));
+    pressKeys(QStringLiteral("Right Down F2 'Guete-Tag' Left*2 Shift+Left"));
+    TInplaceEdit *editor = w.grid->editor();
+    QCOMPARE(editor->selectedText(), QStringLiteral("T"));
+    if (doubleClick)
+        gridtesting::doubleClick(w.grid, at);
+    else
+        click(w.grid, at, button);
+    QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->cellText(), QStringLiteral("Guete-Tag"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("T"));
+    QCOMPARE(editor->caretPosition(), 6);
+    QCOMPARE(w.grid->currentCell(), QPoint(2, 2));
 }
 
 // The second click comes on the editor that the first one opened, and selects the word under

@@ -862,6 +862,16 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void TStringGrid::handlePress(QMouseEvent *event, bool doubleClick)
 {
     event->accept();
+    // The sunken border and the square between the scroll bars belong to no cell: a press
+    // there is no press on the grid's cells, and neither it nor its release touches the editor.
+    // The platform has already given the grid the focus for the press: a showing editor takes
+    // it back as it was.
+    m_pressOffCells = !clientRect().contains(event->position().toPoint());
+    if (m_pressOffCells) {
+        if (m_editor && m_editor->isVisible() && hasFocus())
+            m_editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     StoreAndHideEditor();
     if (event->button() != Qt::LeftButton)
         return;
@@ -897,6 +907,8 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     if (finishSizingGesture(event->position().toPoint() - clientOrigin(), event->button()))
+        return;
+    if (m_pressOffCells)
         return;
     if (event->button() == Qt::LeftButton || rect().contains(event->position().toPoint()))
         RefreshEditor();

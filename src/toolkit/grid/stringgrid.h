@@ -170,4 +170,6 @@ private:
     bool m_editingMode = false;
     std::optional<QPoint> m_boundCell;
     bool m_focusFromEditor = false;
+    // The last press of a mouse button fell on the border or the square between the bars.
+    bool m_pressOffCells = false;
 };
