@@ -144,17 +144,20 @@ int Application::start(const std::function<void()> &createWindows)
         m_starting = true;
         const auto started = qScopeGuard([this] { m_starting = false; });
         createWindows();
-    } catch (const TabliError &error) {
-        showStartupError(error.kind(), error.message());
-        return 1;
-    } catch (const std::bad_alloc &) {
-        showStartupError(QStringLiteral("std::bad_alloc"), QStringLiteral("Zu wenig Arbeitsspeicher"));
-        return 1;
-    } catch (const std::exception &error) {
-        showStartupError(QStringLiteral("std::exception"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        showStartupError(std::current_exception());
         return 1;
     }
-    run();
+    // The loop is guarded too: an error outside the handling of any message ends the program
+    // the same way, once the windows are gone.
+    try {
+        run();
+    } catch (...) {
+        m_running = false;
+        showStartupError(std::current_exception());
+        teardown();
+        return 1;
+    }
     teardown();
     return 0;
 }
@@ -168,8 +171,17 @@ void Application::run()
     m_mainForm->applyStoredGeometry();
     m_mainForm->showNormal();
     m_mainForm->activateWindow();
-    if (!m_terminated)
-        exec();
+    // Memory can run out where no handler runs, for instance while the clipboard is served to
+    // another program. That error unwinds out of the loop; it is shown like one from a handler
+    // and the loop goes on. Any other error there travels on to start.
+    while (!m_terminated) {
+        try {
+            exec();
+            break;
+        } catch (const std::bad_alloc &) {
+            reportEscapedError(std::current_exception());
+        }
+    }
     m_running = false;
 }
 
@@ -307,6 +319,21 @@ void Application::showError(const QString &message)
     }
     if (previous)
         previous->activateWindow();
+}
+
+void Application::showStartupError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TabliError &error) {
+        showStartupError(error.kind(), error.message());
+    } catch (const std::bad_alloc &) {
+        showStartupError(QStringLiteral("std::bad_alloc"), QStringLiteral("Zu wenig Arbeitsspeicher"));
+    } catch (const std::exception &error) {
+        showStartupError(QStringLiteral("std::exception"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        showStartupError(QStringLiteral("unbekannt"), QStringLiteral("Unbekannter Fehler"));
+    }
 }
 
 void Application::showStartupError(const QString &kind, const QString &message)

@@ -77,6 +77,7 @@ public:
     void showError(const QString &message);
     // The box for an error outside any event handling; the caller then ends with exit code 1.
     void showStartupError(const QString &kind, const QString &message);
+    void showStartupError(std::exception_ptr error);
 
     // Calls an event handler of the program. An error escaping it is caught here, before it
     // can unwind through Qt's frames, and shown as any error that escapes event handling.

@@ -1,5 +1,6 @@
 #include "toolkit/codepage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace codepage {
@@ -43,11 +44,13 @@ QString toUnicode(QByteArrayView bytes)
     return text;
 }
 
-QByteArray fromUnicode(QStringView text)
+namespace {
+
+QByteArray convert(QStringView text, qsizetype limit)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    QByteArray bytes(std::min(text.size(), limit), Qt::Uninitialized);
     qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && n < limit; ++i) {
         char32_t ch = text[i].unicode();
         if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ch = QChar::surrogateToUcs4(char16_t(ch), text[++i].unicode());
@@ -57,10 +60,17 @@ QByteArray fromUnicode(QStringView text)
     return bytes;
 }
 
-QByteArray fromPasted(QStringView text)
+} // namespace
+
+QByteArray fromUnicode(QStringView text)
+{
+    return convert(text, text.size());
+}
+
+QByteArray fromPasted(QStringView text, qsizetype limit)
 {
     const qsizetype nul = text.indexOf(QChar(0));
-    return fromUnicode(nul < 0 ? text : text.left(nul));
+    return convert(nul < 0 ? text : text.left(nul), std::max<qsizetype>(limit, 0));
 }
 
 } // namespace codepage

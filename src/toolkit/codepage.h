@@ -22,7 +22,7 @@ QString toUnicode(QByteArrayView bytes);
 QByteArray fromUnicode(QStringView text);
 
 // A text as the clipboard hands it over: it ends at its first NUL, as a text on the platform's
-// clipboard does, and is then converted.
-QByteArray fromPasted(QStringView text);
+// clipboard does, and is then converted, no more than `limit` characters of it.
+QByteArray fromPasted(QStringView text, qsizetype limit);
 
 } // namespace codepage

@@ -1,5 +1,6 @@
 #include "toolkit/grid/inplaceedit.h"
 
+#include "toolkit/application.h"
 #include "toolkit/codepage.h"
 #include "toolkit/grid/stringgrid.h"
 #include "toolkit/grid/textbuffer.h"
@@ -219,25 +220,27 @@ bool TInplaceEdit::replaceSelection(QByteArray bytes, bool typing)
     if (bytes.isEmpty() && removed == 0)
         return false;
 
-    // One step of undo: typing on where the last typing stopped adds to it.
+    // One step of undo: typing on where the last typing stopped adds to it. What the step
+    // needs is made first and the text changed next, so that memory running out on the way
+    // leaves text and undo as they were.
     const bool goesOn = typing && removed == 0 && m_undo.valid && m_undo.typing && m_undo.pos + m_undo.length == start;
-    if (goesOn) {
-        m_undo.length += bytes.size();
-    } else {
-        UndoStep step;
+    UndoStep step;
+    if (!goesOn) {
         step.valid = true;
         step.typing = typing;
         step.pos = start;
         step.length = bytes.size();
         step.removed = m_text->mid(start, removed);
-        m_undo = std::move(step);
     }
-
     // Along the caret's line, its end moves by what changed; a change with a line break in it
     // or reaching past the line makes the line be found again.
     const bool alongLine = start >= m_lineStart && start + removed <= m_lineEnd
         && !bytes.contains('\r') && !bytes.contains('\n');
     m_text->replace(start, removed, bytes);
+    if (goesOn)
+        m_undo.length += bytes.size();
+    else
+        m_undo = std::move(step);
     if (alongLine)
         m_lineEnd += bytes.size() - removed;
     else
@@ -266,15 +269,14 @@ void TInplaceEdit::undo()
     if (!m_text || !m_undo.valid)
         return;
     // Undoing the undo does the change again, as the platform's text box does.
-    const UndoStep step = m_undo;
-    m_undo = UndoStep();
-    const QByteArray inserted = m_text->mid(step.pos, step.length);
-    m_text->replace(step.pos, step.length, step.removed);
-    m_undo.valid = true;
-    m_undo.pos = step.pos;
-    m_undo.length = step.removed.size();
-    m_undo.removed = inserted;
-    m_anchor = m_caret = step.pos + step.removed.size();
+    UndoStep redo;
+    redo.valid = true;
+    redo.pos = m_undo.pos;
+    redo.length = m_undo.removed.size();
+    redo.removed = m_text->mid(m_undo.pos, m_undo.length);
+    m_text->replace(m_undo.pos, m_undo.length, m_undo.removed);
+    m_undo = std::move(redo);
+    m_anchor = m_caret = m_undo.pos + m_undo.length;
     m_lineEnd = -1;
     findCaretLine();
     scrollToCaret();
@@ -297,7 +299,11 @@ void TInplaceEdit::copy() const
 
 void TInplaceEdit::paste()
 {
-    replaceSelection(codepage::fromPasted(QApplication::clipboard()->text()), false);
+    if (!m_text)
+        return;
+    // No more of the clipboard's text is converted than the box has room for.
+    const qsizetype room = maxLength - (size() - (selectionEnd() - selectionStart()));
+    replaceSelection(codepage::fromPasted(QApplication::clipboard()->text(), room), false);
 }
 
 void TInplaceEdit::deleteSelection()
@@ -333,7 +339,15 @@ bool TInplaceEdit::event(QEvent *event)
     return QWidget::event(event);
 }
 
+// Memory may run out while the text changes. The error is caught here, before it can unwind
+// through Qt's frames, and shown in the default error box; the text stays as it was.
 void TInplaceEdit::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    Application::callHandler([this, event] { handleKey(event); });
+}
+
+void TInplaceEdit::handleKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
@@ -454,7 +468,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
     // Only the finished text is typed; a composition under way shows nothing in the box.
     if (m_text && isTypedText(event->commitString()))
-        insertTyped(event->commitString());
+        Application::callHandler([this, event] { insertTyped(event->commitString()); });
 }
 
 QVariant TInplaceEdit::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -584,7 +598,7 @@ void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
     auto add = [&](const char *text, bool enabled, auto &&action) {
         QAction *entry = menu->addAction(QCoreApplication::translate("QLineEdit", text));
         entry->setEnabled(enabled);
-        connect(entry, &QAction::triggered, this, action);
+        connect(entry, &QAction::triggered, this, [action] { Application::callHandler(action); });
     };
     const bool pastable = !QApplication::clipboard()->text().isEmpty();
     add("&Undo", canUndo(), [this] { undo(); });

@@ -102,6 +102,7 @@ private:
         QByteArray removed;
     };
 
+    void handleKey(QKeyEvent *event);
     const TextGlyphs &glyphs() const;
     qsizetype size() const;
     int textWidth() const { return width() - 2 * textInset; }
