@@ -327,6 +327,61 @@ class GridTest(desktop.DesktopTestCase):
         self.wait_highlight(1, 2, what="after typing")
         self.wait_cell_like_reference(1, 1, reference_picture((1, 2), {(1, 1): "aZbXYc"}), "text typed at the caret")
 
+    def grid_picture(self, shot):
+        return shot.crop(desktop.Rect(self.origin[0], self.origin[1], 768, 485))
+
+    def test_menus_leave_the_grid_alone(self):
+        """A menu opened with the mouse and left with Esc, Esc changes no pixel of the grid:
+        after the first Esc the bar keeps its title highlighted, and the current cell its focus
+        rectangle; the editor keeps its text, caret and selection. Only the editor's caret, which
+        blinks, may differ: one column of pixels."""
+        window = self.open()
+        self.wait_highlight(1, 1, what="start")
+        g = window.geometry()
+        datei = (22, 9)  # the first title on the bar, in client pixels
+        rows = [
+            ("cells", ["Right", "Down", "shift+Down", "shift+Right"], None),
+            ("editor", ["Escape", "Down", "F2"], "Guete"),
+        ]
+        for what, keys, typed in rows:
+            with self.subTest(what):
+                window.key(*keys)
+                if typed:
+                    window.type(typed)
+                    window.key("Left", "shift+Left")
+                if not typed:
+                    desktop.wait_until(lambda: self.pixel(self.desktop.screenshot(), *cell_point(3, 3)) == NAVY, message="%s: the selection to (3, 3)" % what)
+                before = [None]
+
+                def steady():
+                    picture = self.grid_picture(self.desktop.screenshot())
+                    same = before[0] is not None and picture.rgb == before[0].rgb
+                    before[0] = picture
+                    return same or (typed and before[0] is not None and self.one_column_apart(picture, before[0]))
+                desktop.wait_until(steady, message="%s: the grid steady" % what)
+                window.click(*datei)
+                desktop.wait_until(self.program.popups, message="%s: the Datei menu open" % what)
+                for step in ("first Esc", "second Esc"):
+                    self.desktop.key("Escape")
+                    if step == "first Esc":
+                        desktop.wait_until(lambda: not self.program.popups(), message="%s: the menu closed" % what)
+                    last = [None]
+
+                    def unchanged():
+                        picture = self.grid_picture(self.desktop.screenshot())
+                        last[0] = picture
+                        if typed:
+                            return self.one_column_apart(picture, before[0])
+                        return picture.rgb == before[0].rgb
+                    desktop.wait_until(unchanged, message=lambda: "%s, %s: the grid as before the menu, %d pixels differ"
+                                       % (what, step, sum(1 for y in range(485) for x in range(768)
+                                                          if last[0].pixel(x, y) != before[0].pixel(x, y))))
+
+    @staticmethod
+    def one_column_apart(a, b):
+        columns = {x for y in range(a.height) for x in range(a.width) if a.pixel(x, y) != b.pixel(x, y)}
+        return len(columns) <= 1
+
 
 if __name__ == "__main__":
     desktop.main()

@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -89,6 +90,8 @@ private slots:
     void pressesOffTheCells();
     void doubleClickSelectsAWord();
     void dialogLeavesTextCaretAndSelection();
+    void menusLeaveTheGridAlone_data();
+    void menusLeaveTheGridAlone();
     void otherWindowWhileEditing();
     void otherWindowWhileOutOfView();
 };
@@ -784,6 +787,109 @@ void GridEditorTest::dialogLeavesTextCaretAndSelection()
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altix"));
     pressKeys(QStringLiteral("'a'"));
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Altax"));
+}
+
+void GridEditorTest::menusLeaveTheGridAlone_data()
+{
+    QTest::addColumn<QString>("keys");  // what the grid is given first
+    QTest::addColumn<QString>("steps"); // "click:TITLE" on the bar, or "key:KEY" to the menu or the bar
+
+    const QString editing = QStringLiteral("Right Down F2 'Guete-Tag' Left*2 Shift+Left");
+    const QString cells = QStringLiteral("Right Down Shift+Down*2 Shift+Right");
+    const QString mouseThenEsc = QStringLiteral("click:Datei1 key:Esc key:Esc");
+    const QString throughMenus = QStringLiteral("click:Datei1 key:Down key:Down key:Right key:Down key:Left key:Esc key:Esc");
+    const QString altMode = QStringLiteral("key:Alt key:Right key:Right key:Down key:Esc key:Esc");
+    const QString altLetter = QStringLiteral("key:Alt+D key:Esc key:Esc");
+    const QString clickTwice = QStringLiteral("click:Datei1 click:Datei1");
+    QTest::newRow("editor: mouse opens, Esc, Esc") << editing << mouseThenEsc;
+    QTest::newRow("editor: through the menus") << editing << throughMenus;
+    QTest::newRow("editor: Alt, titles, a menu, Esc, Esc") << editing << altMode;
+    QTest::newRow("editor: Alt+D, Esc, Esc") << editing << altLetter;
+    QTest::newRow("editor: a title clicked twice") << editing << clickTwice;
+    QTest::newRow("cells: mouse opens, Esc, Esc") << cells << mouseThenEsc;
+    QTest::newRow("cells: through the menus") << cells << throughMenus;
+    QTest::newRow("cells: Alt, titles, a menu, Esc, Esc") << cells << altMode;
+    QTest::newRow("cells: Alt+D, Esc, Esc") << cells << altLetter;
+    // A press on a line that changes nothing leaves the editor hidden with editing mode on.
+    QTest::newRow("suspended editor: mouse opens, Esc, Esc") << editing + QStringLiteral(" Line") << mouseThenEsc;
+}
+
+// The menu loop takes no focus from the window's control: opening menus, moving through them
+// and leaving them changes no pixel of the grid. The current cell keeps its focus rectangle,
+// and the editor its text, caret and selection.
+void GridEditorTest::menusLeaveTheGridAlone()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, steps);
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
+    TStringGrid *grid = Form1->StringGrid1;
+    QMenuBar *bar = Form1->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    // Whatever a row that failed half-way left open is closed the hard way.
+    const auto leaveMenus = qScopeGuard([bar] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QApplication::focusWidget() == bar)
+            QTest::keyClick(bar, Qt::Key_Escape);
+    });
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    grid->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(grid->hasFocus());
+    grid->CloseEditor();
+    pressKeys(QStringLiteral("Ctrl+Home"));
+    QCOMPARE(grid->editorForm(), EditorForm::Idle);
+    const bool lineToo = keys.endsWith(QStringLiteral(" Line"));
+    pressKeys(lineToo ? keys.chopped(5) : keys);
+    if (lineToo) {
+        // Column 3's line, pressed and let go where it was.
+        const QPoint line = grid->clientOrigin() + QPoint(76 * 3 + 75, 8);
+        press(grid, line);
+        release(grid, line);
+        QCOMPARE(grid->editorForm(), EditorForm::Suspended);
+    }
+    const EditorForm form = grid->editorForm();
+    TInplaceEdit *editor = grid->editor();
+    const QString text = editor ? editor->cellText() : QString();
+    const qsizetype caret = editor ? editor->caretPosition() : -1;
+    const qsizetype anchor = editor ? editor->selectionAnchor() : -1;
+    const QWidget *focus = QApplication::focusWidget();
+    screenpixels::settle();
+    const QImage before = screenpixels::onScreen(grid);
+    QVERIFY(screenpixels::screenAgainstFullRepaint(grid).isEmpty());
+
+    for (const QString &step : steps.split(u' ')) {
+        const QString what = step.section(u':', 1);
+        if (step.startsWith(QStringLiteral("click:"))) {
+            QAction *title = bar->findChild<QAction *>(what);
+            QVERIFY2(title, qPrintable(what));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        } else {
+            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+            QVERIFY(target);
+            if (what == u"Alt")
+                QTest::keyClick(target, Qt::Key_Alt, Qt::AltModifier);
+            else if (what == u"Alt+D")
+                QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
+            else
+                QTest::keyClick(target, Qt::Key(keystrokes::strokes(what).first().key));
+        }
+        screenpixels::settle();
+        const QImage now = screenpixels::onScreen(grid);
+        if (const std::optional<QPoint> at = screenpixels::firstDifference(now, before))
+            QFAIL(qPrintable(QStringLiteral("after %1: the grid's pixel %2 changed").arg(step, describe(*at))));
+        QCOMPARE(grid->editorForm(), form);
+        if (editor) {
+            QCOMPARE(editor->cellText(), text);
+            QCOMPARE(editor->caretPosition(), caret);
+            QCOMPARE(editor->selectionAnchor(), anchor);
+        }
+    }
+    QVERIFY2(!QApplication::activePopupWidget() && !bar->activeAction(), "the menus are left");
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QVERIFY(screenpixels::screenAgainstFullRepaint(grid).isEmpty());
 }
 
 // Another window taking the focus from a showing editor leaves it as it is.

@@ -326,6 +326,12 @@ bool TInplaceEdit::event(QEvent *event)
             event->accept();
             return true;
         }
+    } else if (event->type() == QEvent::WindowDeactivate && m_focusLentToMenu) {
+        // The window going inactive ends the menu loop: the focus the menu held is lost now.
+        m_focusLentToMenu = false;
+        m_blink.stop();
+        m_caretShown = false;
+        update();
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The editing keys are the box's, before any shortcut of the window.
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -501,7 +507,7 @@ void TInplaceEdit::paintEvent(QPaintEvent *)
     const QPoint origin(textInset, textInset);
     auto xOf = [&](qsizetype pos) { return font.width(*m_text, m_first, std::clamp(pos, m_first, end)); };
 
-    const bool showSelection = hasFocus() && hasSelection();
+    const bool showSelection = looksFocused() && hasSelection();
     const qsizetype selStart = showSelection ? std::clamp(selectionStart(), m_first, end) : end;
     const qsizetype selEnd = showSelection ? std::clamp(selectionEnd(), m_first, end) : end;
     painter.setPen(colours.color(QPalette::Text));
@@ -517,7 +523,7 @@ void TInplaceEdit::paintEvent(QPaintEvent *)
     }
     font.draw(painter, origin + QPoint(xOf(selEnd), 0), *m_text, selEnd, end);
 
-    if (m_caretShown && hasFocus()) {
+    if (m_caretShown && looksFocused()) {
         painter.setClipping(false);
         const int x = origin.x() + xOf(m_caret);
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -620,6 +626,7 @@ void TInplaceEdit::wheelEvent(QWheelEvent *event)
 
 void TInplaceEdit::focusInEvent(QFocusEvent *event)
 {
+    m_focusLentToMenu = false;
     restartBlinking();
     update();
     QWidget::focusInEvent(event);
@@ -627,10 +634,15 @@ void TInplaceEdit::focusInEvent(QFocusEvent *event)
 
 void TInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
-    m_blink.stop();
-    m_caretShown = false;
+    // A menu opening, or the menu bar taking the keys for its keyboard mode, leaves the box as
+    // it is, its caret too: the classic menu loop takes no focus from the window's control.
+    m_focusLentToMenu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
     m_selecting = false;
-    update();
+    if (!m_focusLentToMenu) {
+        m_blink.stop();
+        m_caretShown = false;
+        update();
+    }
     if (QApplication::focusWidget() == m_grid)
         m_grid->focusComesFromEditor();
     m_grid->editorFocusOut(event);
@@ -641,7 +653,7 @@ void TInplaceEdit::restartBlinking()
 {
     m_caretShown = true;
     const int period = QApplication::cursorFlashTime() / 2;
-    if (hasFocus() && period > 0)
+    if (looksFocused() && period > 0)
         m_blink.start(period, this);
     else
         m_blink.stop();

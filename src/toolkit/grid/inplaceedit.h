@@ -126,6 +126,8 @@ private:
     void scrollToCaret();
     qsizetype positionAt(int x) const;
     void restartBlinking();
+    // The caret and the selection show while the box has the focus, and while a menu holds it.
+    bool looksFocused() const { return hasFocus() || m_focusLentToMenu; }
     void changed();
 
     TStringGrid *m_grid;
@@ -139,6 +141,8 @@ private:
     UndoStep m_undo;
     bool m_selecting = false;
     bool m_caretShown = false;
+    // The focus went to a menu or to the menu bar; the caret stays until it goes elsewhere.
+    bool m_focusLentToMenu = false;
     QBasicTimer m_blink;
 };
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -630,7 +631,12 @@ void TStringGrid::scrollBarValueChanged(Axis axis, int value)
 bool TStringGrid::isActiveControl() const
 {
     const QWidget *focus = window()->focusWidget();
-    return focus && (focus == this || isAncestorOf(focus));
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return true;
+    // The menu bar takes the keyboard focus for its keyboard mode and gives it back when it
+    // leaves it. The classic menu loop takes no focus from the window's control: meanwhile the
+    // grid stays the active control.
+    return m_focusLentToMenu && qobject_cast<const QMenuBar *>(focus);
 }
 
 void TStringGrid::updateFocusLook()
@@ -941,22 +947,27 @@ void TStringGrid::wheelEvent(QWheelEvent *event)
 // Qt's own handling repaints the whole widget; only the current cell's look depends on focus.
 // The focus passing between the grid and its editor stores and reloads nothing; coming from
 // outside, it brings the editor back.
-void TStringGrid::focusInEvent(QFocusEvent *)
+void TStringGrid::focusInEvent(QFocusEvent *event)
 {
+    m_focusLentToMenu = false;
     updateFocusLook();
     const bool fromEditor = m_focusFromEditor;
     m_focusFromEditor = false;
-    if (!fromEditor)
+    // Back from the menu bar or a menu, the focus comes from no other control.
+    const bool fromMenu = event->reason() == Qt::MenuBarFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (!fromEditor && !fromMenu)
         RefreshEditor();
 }
 
 void TStringGrid::editorFocusOut(const QFocusEvent *event)
 {
+    m_focusLentToMenu = event->reason() == Qt::MenuBarFocusReason;
     m_sizing->observe(event);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent *event)
 {
+    m_focusLentToMenu = event->reason() == Qt::MenuBarFocusReason;
     updateFocusLook();
     if (event->reason() == Qt::ActiveWindowFocusReason)
         StoreAndHideEditor();

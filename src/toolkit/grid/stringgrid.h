@@ -170,6 +170,8 @@ private:
     bool m_editingMode = false;
     std::optional<QPoint> m_boundCell;
     bool m_focusFromEditor = false;
+    // The keyboard focus went from the grid or its editor to the menu bar, for its keyboard mode.
+    bool m_focusLentToMenu = false;
     // The last press of a mouse button fell on the border or the square between the bars.
     bool m_pressOffCells = false;
 };
