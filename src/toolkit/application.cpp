@@ -2,6 +2,7 @@
 
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/picturefile.h"
 #include "toolkit/windowframe_x11.h"
 
 #include <QLibraryInfo>
@@ -93,7 +94,8 @@ Application::Application(const char *programName)
     if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
 
-    m_icon = QIcon(QStringLiteral(":/pictures/mainicon.ico"));
+    const QImage iconImage = loadPictureFile(QStringLiteral(":/pictures/mainicon.ico"));
+    m_icon = iconImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(iconImage));
     if (m_icon.isNull() || m_icon.availableSizes().isEmpty())
         m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
     setWindowIcon(m_icon);

@@ -1,4 +1,5 @@
 #include "toolkit/controls/controls.h"
+#include "toolkit/picturefile.h"
 #include "toolkit/layout/kinds.h"
 
 #include <QFile>
@@ -16,10 +17,10 @@ QPixmap loadPicture(const Property &property, Loader &loader)
         loader.fail(property.line, QStringLiteral("there is no picture %1").arg(loader.string(property)));
     if (path.endsWith(QLatin1String(".ico"))) {
         // Icons load at the system's standard icon size.
-        const QIcon icon(path);
-        return icon.pixmap(QSize(32, 32));
+        const QImage image = loadPictureFile(path);
+        return image.isNull() ? QPixmap() : QIcon(QPixmap::fromImage(image)).pixmap(QSize(32, 32));
     }
-    return QPixmap(path);
+    return QPixmap::fromImage(loadPictureFile(path));
 }
 
 template<class T>

@@ -2,6 +2,7 @@
 
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/picturefile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -289,7 +290,7 @@ void TBitBtn::setKindOk()
     setText(QStringLiteral("OK"));
     setModalResult(1);
     setDefaultButton(true);
-    setGlyph(QPixmap(QStringLiteral(":/pictures/okglyph.png")));
+    setGlyph(QPixmap::fromImage(loadPictureFile(QStringLiteral(":/pictures/okglyph.png"))));
 }
 
 TBitBtn::Placement TBitBtn::place(QSize button, QSize glyph, QSize caption, int margin, int spacing, bool down)

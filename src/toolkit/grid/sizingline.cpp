@@ -1,5 +1,7 @@
 #include "toolkit/grid/sizingline.h"
 
+#include "toolkit/picturefile.h"
+
 #include <QBitmap>
 #include <QImage>
 #include <QPainter>
@@ -53,7 +55,7 @@ void SizingLine::paintEvent(QPaintEvent *)
 
 QCursor cursorFromPicture(const QString &path, QPoint hotSpot, Qt::CursorShape fallback)
 {
-    const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = loadPictureFile(path).convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull())
         return QCursor(fallback);
     // In a cursor's bitmap a set bit is black, in its mask a set bit is opaque; a clear bit in
