@@ -8,6 +8,8 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
@@ -70,6 +72,42 @@ char **programArguments(const char *programName)
     return g_argv;
 }
 
+// The classic style, with the arrows of a menu bar's or tool bar's extension button read as the
+// program's own pictures are: Qt's style reads Qt's pictures of them through a reader that lets
+// every image plug-in look at each file first, which loads them all while the main window's
+// menu bar is made. The pictures are Qt's own; only the way they are read differs.
+class ClassicStyle : public QProxyStyle
+{
+public:
+    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        QString stem;
+        QList<int> sizes;
+        switch (which) {
+        case SP_ToolBarHorizontalExtensionButton:
+            stem = rightToLeft ? QStringLiteral("toolbar-ext-h-rtl-%1.png") : QStringLiteral("toolbar-ext-h-%1.png");
+            sizes = {8, 16, 32};
+            break;
+        case SP_ToolBarVerticalExtensionButton:
+            stem = QStringLiteral("toolbar-ext-v-%1.png");
+            sizes = {5, 10, 20};
+            break;
+        default:
+            return QProxyStyle::standardIcon(which, option, widget);
+        }
+        QIcon icon;
+        for (const int size : std::as_const(sizes)) {
+            const QImage picture = loadPictureFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + stem.arg(size));
+            if (!picture.isNull())
+                icon.addPixmap(QPixmap::fromImage(picture));
+        }
+        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+    }
+};
+
 } // namespace
 
 Application::Application(const char *programName)
@@ -79,7 +117,7 @@ Application::Application(const char *programName)
     // Menu bars belong inside their windows. A desktop offering a global menu would otherwise
     // take them out of the window.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
-    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setStyle(new ClassicStyle);
     setPalette(colors::classicPalette());
     fonts::registerStandIns();
     setFont(fonts::resolve(FontSpec()));

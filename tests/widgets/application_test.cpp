@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QtTest>
 
 #include <exception>
@@ -98,6 +100,8 @@ class ApplicationTest : public QObject
     Q_OBJECT
 
 private slots:
+    void styleGivesQtsOwnExtensionArrows_data();
+    void styleGivesQtsOwnExtensionArrows();
     void startupErrorEndsWithExitCode1();
     void brokenDescriptionNamesFileAndLine_data();
     void brokenDescriptionNamesFileAndLine();
@@ -116,6 +120,37 @@ private slots:
     void dialogsOfTheStartUpAreBuiltWhenFirstShown();
     void aMissingDialogDescriptionIsAStartupError();
 };
+
+void ApplicationTest::styleGivesQtsOwnExtensionArrows_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("menu bar's arrow") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::LeftToRight;
+    QTest::newRow("menu bar's arrow, right to left") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::RightToLeft;
+    QTest::newRow("tool bar's arrow") << int(QStyle::SP_ToolBarVerticalExtensionButton) << Qt::LeftToRight;
+    QTest::newRow("something else") << int(QStyle::SP_TitleBarMenuButton) << Qt::LeftToRight;
+}
+
+// The application's style reads the extension arrows by itself; they are the classic style's.
+void ApplicationTest::styleGivesQtsOwnExtensionArrows()
+{
+    QFETCH(int, which);
+    QFETCH(Qt::LayoutDirection, direction);
+    const std::unique_ptr<QStyle> classic(QStyleFactory::create(QStringLiteral("Windows")));
+    QVERIFY(classic);
+    QStyleOption option;
+    option.direction = direction;
+    const auto pixmap = QStyle::StandardPixmap(which);
+    const QIcon seen = QApplication::style()->standardIcon(pixmap, &option);
+    const QIcon expected = classic->standardIcon(pixmap, &option);
+    QVERIFY(!expected.availableSizes().isEmpty());
+    QCOMPARE(seen.availableSizes(), expected.availableSizes());
+    for (const QSize &size : expected.availableSizes() + QList<QSize>{QSize(12, 12), QSize(16, 16), QSize(64, 64)}) {
+        const QImage a = seen.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage b = expected.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(a == b, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+}
 
 void ApplicationTest::startupErrorEndsWithExitCode1()
 {

@@ -28,12 +28,21 @@
 
 namespace {
 
+// The name of the application's style, or of the style it adds to.
+QString applicationStyleName()
+{
+    const QStyle *style = QApplication::style();
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+
 // The application's style, with the scroll box as long as the bar is wide: the classic box
 // of a bar that does not show how much of the whole is in view.
 class GridScrollBarStyle : public QProxyStyle
 {
 public:
-    explicit GridScrollBarStyle(QObject *owner) : QProxyStyle(QApplication::style()->name()) { setParent(owner); }
+    explicit GridScrollBarStyle(QObject *owner) : QProxyStyle(applicationStyleName()) { setParent(owner); }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
