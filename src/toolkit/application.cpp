@@ -62,9 +62,23 @@ void useOnlyARunningSessionBus()
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
+// Settings through which Qt would scale or re-measure the windows from outside. The
+// program takes no configuration: a window's pixels, place and size follow from its layout and
+// the screen alone, so these are dropped before Qt reads them.
+const char *const g_ignoredSettings[] = {
+    "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_DPI_ADJUSTMENT_POLICY",
+    "QT_FONT_DPI",
+    "QT_USE_PHYSICAL_DPI",
+};
+
 char **programArguments(const char *programName)
 {
     useOnlyARunningSessionBus();
+    for (const char *name : g_ignoredSettings)
+        qunsetenv(name);
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

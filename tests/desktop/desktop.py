@@ -14,6 +14,9 @@ Environment:
                          its test, when it closes
   TABLI_DESKTOP_KEEP     keep each desktop's directory (server, window manager and program
                          logs) instead of removing it
+  QT_*                   reach the programs under test (not the server, the window manager or
+                         the tools), so that a run with Qt's settings in the environment tries
+                         the program with them; the platform stays xcb
 """
 
 import atexit
@@ -179,8 +182,10 @@ class Desktop:
     """One Xvfb with icewm and the programs started on it; a context manager."""
 
     def __init__(self, width=1024, height=768, depth=24, window_manager=True, name="desktop",
-                 session_bus=False):
+                 session_bus=False, dpi=96):
         self.size = (width, height, depth)
+        # The screen's physical resolution, from which X derives its size in millimetres.
+        self.dpi = dpi
         self.with_window_manager = window_manager
         self.with_session_bus = session_bus
         self.name = name
@@ -327,7 +332,7 @@ class Desktop:
             try:
                 process = _spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end),
                                   "-screen", "0", "%dx%dx%d" % (width, height, depth),
-                                  "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                                  "-dpi", str(self.dpi), "-nolisten", "tcp", "-noreset"],
                                  self._base_env(), log, pass_fds=(write_end,))
             finally:
                 os.close(write_end)
@@ -516,8 +521,11 @@ class Desktop:
     # --- programs ---------------------------------------------------------------------
 
     def run(self, args, env=None):
-        """Starts a program on this desktop; args[0] is the executable."""
+        """Starts a program on this desktop; args[0] is the executable. It gets Qt's settings
+        from the caller's environment, then `env` on top."""
         program_env = self.env()
+        program_env.update({k: v for k, v in os.environ.items()
+                            if k.startswith("QT_") and k != "QT_QPA_PLATFORM"})
         if env:
             program_env.update(env)
         log = os.path.join(self.dir, "program-%d.log" % len(self.programs))
@@ -961,11 +969,13 @@ class DesktopTestCase(unittest.TestCase):
     desktop_size = (1024, 768, 24)
     # Whether the desktop runs a session bus of its own for its programs.
     session_bus = False
+    desktop_dpi = 96
 
     def setUp(self):
         self.exe = program_path()
         width, height, depth = self.desktop_size
-        self.desktop = Desktop(width, height, depth, name=self.id(), session_bus=self.session_bus)
+        self.desktop = Desktop(width, height, depth, name=self.id(), session_bus=self.session_bus,
+                               dpi=self.desktop_dpi)
         self.addCleanup(self.desktop.close)
         self.desktop.start()
 
