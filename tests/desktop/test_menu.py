@@ -396,6 +396,25 @@ class MenuTest(desktop.DesktopTestCase):
                 desktop.wait_until(lambda: self.settled(bar).crop(bar).rgb == plain_bar.rgb,
                                    message="%s, Esc: the bar to look as before" % (keys,))
 
+        # Alt or F10 in an open menu ends menu mode at once: the menu closes, no title stays
+        # highlighted, and the next Down moves the grid's current cell instead of opening a menu.
+        into_sub_menu = ("Down",) * 9 + ("Right",)
+        for keys in (("alt+d", "F10"), ("alt+d", "alt"), ("alt+d",) + into_sub_menu + ("F10",)):
+            with self.row("+".join(keys)):
+                main.key(keys[0])
+                self.wait_popups(1, "%s: the File menu" % (keys,))
+                self.desktop.key(*keys[1:])
+                self.wait_no_popup("%s" % (keys,))
+                desktop.wait_until(lambda: self.settled(bar).crop(bar).rgb == plain_bar.rgb,
+                                   message="%s: the bar to look as before" % (keys,))
+                self.desktop.key("Down")
+                desktop.wait_until(lambda: self.client_picture().rgb != before.rgb,
+                                   message="%s, Down: the current cell to move" % (keys,))
+                self.assertEqual(self.popups(), [], "%s, Down: nothing opens" % (keys,))
+                self.desktop.key("Up")
+                desktop.wait_until(lambda: self.client_picture().rgb == before.rgb,
+                                   message="%s, Up: the window as before" % (keys,))
+
         # Alt with a letter no title has opens nothing and types nothing, into the grid or into
         # its editor. Alt+D afterwards is the sign that those keys have been handled: once its
         # menu shows, everything typed before has been, and closing it must leave the window

@@ -349,6 +349,8 @@ private slots:
     void altCharactersNoTitleTakesAreDropped();
     void altAndF10PutTheBarInKeyboardMode_data();
     void altAndF10PutTheBarInKeyboardMode();
+    void altAndF10EndMenuModeFromAnOpenMenu_data();
+    void altAndF10EndMenuModeFromAnOpenMenu();
     void arrowsSkipSeparatorsAndWrapInEveryMenu_data();
     void arrowsSkipSeparatorsAndWrapInEveryMenu();
     void arrowsWrapOnTheBar();
@@ -1043,6 +1045,49 @@ void MenuTest::altAndF10PutTheBarInKeyboardMode()
     toggle();
     press(Qt::Key_Down);
     QVERIFY(waitOpen(actionOf(QStringLiteral("Datei1"))->menu()));
+}
+
+void MenuTest::altAndF10EndMenuModeFromAnOpenMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("open"); // the entry whose menu is open in front
+    QTest::newRow("Alt in a menu") << int(Qt::Key_Alt) << QStringLiteral("Datei1");
+    QTest::newRow("F10 in a menu") << int(Qt::Key_F10) << QStringLiteral("Datei1");
+    QTest::newRow("F10 in the last menu") << int(Qt::Key_F10) << QStringLiteral("Hiuf1");
+    QTest::newRow("Alt in a sub-menu") << int(Qt::Key_Alt) << QStringLiteral("Druckberichfestleg1");
+    QTest::newRow("F10 in a sub-menu") << int(Qt::Key_F10) << QStringLiteral("Druckberichfestleg1");
+}
+
+void MenuTest::altAndF10EndMenuModeFromAnOpenMenu()
+{
+    QFETCH(int, key);
+    QFETCH(QString, open);
+    QAction *title = actionOf(QStringLiteral("Datei1"));
+    if (open == QLatin1String("Hiuf1")) {
+        title = actionOf(open);
+        bar()->setActiveAction(title);
+    } else {
+        press(Qt::Key_D, Qt::AltModifier);
+    }
+    QVERIFY(waitOpen(title->menu()));
+    if (open == QLatin1String("Druckberich1")) {
+        QMenu *sub = actionOf(open)->menu();
+        title->menu()->setActiveAction(sub->menuAction());
+        press(Qt::Key_Right);
+        QVERIFY(waitOpen(sub));
+    }
+    if (key == Qt::Key_Alt)
+        press(Qt::Key_Alt, Qt::AltModifier);
+    else
+        press(Qt::Key_F10);
+    // Every menu closes, no title stays highlighted and the grid has the keys again.
+    QVERIFY2(waitAllClosed(), "every menu closes");
+    QVERIFY2(!bar()->activeAction(), qPrintable(QStringLiteral("no title highlighted, seen %1").arg(describe(bar()->activeAction()))));
+    QTRY_VERIFY(gridHasFocus());
+    // The next F10 starts menu mode afresh, on the first title.
+    press(Qt::Key_F10);
+    QCOMPARE(bar()->activeAction(), actionOf(QStringLiteral("Datei1")));
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void MenuTest::arrowsSkipSeparatorsAndWrapInEveryMenu_data()

@@ -37,10 +37,16 @@ protected:
         if ((!press && event->type() != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->window() != m_window)
-            return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // F10 in a dropped-down menu ends menu mode altogether, as Alt does there.
+        if (press && key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && isOwnMenu(widget)) {
+            if (!key->isAutoRepeat())
+                leaveMenuMode();
+            return true;
+        }
+        if (widget->window() != m_window)
+            return false;
         if (press && key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier) {
             if (!key->isAutoRepeat())
                 toggleKeyboardMode();
@@ -74,6 +80,53 @@ private:
 
     bool inKeyboardMode() const { return m_bar->activeAction() && QApplication::focusWidget() == m_bar; }
 
+    // A menu opened from this bar, directly or as a sub-menu: menus are made as children of
+    // the bar or of the menu they open from.
+    bool isOwnMenu(const QWidget *widget) const
+    {
+        if (!widget || !qobject_cast<const QMenu *>(widget))
+            return false;
+        for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (parent == m_bar)
+                return true;
+            if (!qobject_cast<const QMenu *>(parent))
+                return false;
+        }
+        return false;
+    }
+
+    // Closes every open menu of the bar, the innermost first, and takes the bar out of
+    // keyboard mode, giving the keys back to the control that had them. It goes the way Esc
+    // goes, one level at a time, since only that way does the bar hand the keys back; the
+    // steps happen at once, so none of them shows.
+    void leaveMenuMode()
+    {
+        for (int level = 0; level < 8; ++level) {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!isOwnMenu(popup))
+                break;
+            pressEscape(popup);
+        }
+        if (m_bar->activeAction() || QApplication::focusWidget() == m_bar)
+            pressEscape(m_bar);
+    }
+
+    static void pressEscape(QWidget *target)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    static void pressAlt(QWidget *target)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
     // F10 does what pressing and releasing Alt does: it puts the bar into keyboard mode with
     // the first title highlighted, or takes it out again. Qt's bar watches for exactly that
     // pair on its window, so the pair is what it is given. The bar's own idea of its mode can
@@ -84,12 +137,8 @@ private:
         if (!m_bar->isVisible() || !m_bar->isEnabled())
             return;
         const bool wanted = !inKeyboardMode();
-        for (int attempt = 0; attempt < 2 && inKeyboardMode() != wanted; ++attempt) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-            QCoreApplication::sendEvent(m_window, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_window, &release);
-        }
+        for (int attempt = 0; attempt < 2 && inKeyboardMode() != wanted; ++attempt)
+            pressAlt(m_window);
     }
 
     QMenuBar *m_bar;
