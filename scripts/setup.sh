@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libxcb1-dev libxcb-shape0-dev libx11-xcb-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )

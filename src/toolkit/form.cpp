@@ -275,6 +275,9 @@ void TForm::applyStoredGeometry()
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    // The menu bar asks for another height when its titles need more or fewer lines.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutFrameParts();
     if (event->type() == QEvent::WindowActivate && m_inShowing)
         m_activatedInShowing = true;
     // A dialog frame is fixed. Some window managers fill the screen with any window on their

@@ -378,6 +378,84 @@ class MenuTest(desktop.DesktopTestCase):
                          "the View menu looks the same after its checked entry was chosen")
         self.close_menus()
 
+    def test_a_narrow_window_wraps_its_bar(self):
+        """At a client width of 250 the titles wrap onto a second line of a taller bar, the
+        client area starts below it, and every title opens its menu under it, by click and by
+        key."""
+        program, main = self.start()
+        wide = main.geometry()
+        wide_titles = self.titles
+        wide_strip = self.settled(wide).crop(Rect(wide.x, self.strip_top, 240, 28))
+
+        # Where each menu opens from the wide bar, relative to its title and to the client area.
+        offsets = []
+        for name, _, index, _ in MENUS:
+            with self.row(menu=name, width="wide"):
+                rect = self.open_by_click(name)
+                offsets.append((rect.x - wide_titles[index].x, rect.y - wide.y))
+
+        self.desktop.tool("xdotool", "windowsize", str(main.id), "250", str(wide.height))
+        desktop.wait_until(lambda: main.geometry().width == 250,
+                           message=lambda: "a client width of 250, it is %s" % (main.geometry(),))
+        client = main.geometry()
+        image = self.settled(client)
+
+        def strip_top():
+            for y in range(client.y, client.y + 80):
+                if all(image.pixel(client.x + x, y) == WHITE for x in range(0, 240, 16)):
+                    return y
+            return None
+        top = strip_top()
+        self.assertIsNotNone(top, "no tool-bar picture below the narrow bar")
+        pitch = top - client.y - (self.strip_top - wide.y)
+        self.assertGreater(pitch, 0, "the bar grows taller")
+        # The picture strip begins right below the taller bar, unchanged.
+        self.assertEqual(image.crop(Rect(client.x, top, 240, 28)).rgb, wide_strip.rgb,
+                         "the picture strip below the bar")
+
+        # Each line of the bar is as high as the one line was; the titles keep their widths.
+        lines = (top - client.y) // pitch
+        found = []
+        for line in range(lines):
+            y0 = client.y + line * pitch
+            columns = [x for x in range(client.x, client.x + client.width)
+                       if any(image.pixel(x, y) == BLACK for y in range(y0, y0 + pitch))]
+            runs = []
+            for x in columns:
+                if runs and x - runs[-1][1] <= 6:
+                    runs[-1][1] = x
+                else:
+                    runs.append([x, x])
+            found += [(line, Rect(a, y0, b - a + 1, pitch)) for a, b in runs]
+        self.assertGreaterEqual(lines, 2, "the titles take more than one line")
+        self.assertEqual([r.width for _, r in found], [r.width for r in wide_titles],
+                         "all eight titles, in order and whole, on %d lines: %s" % (lines, found))
+        self.titles = [r for _, r in found]
+
+        def expected(index):
+            line = found[index][0]
+            dx, dy = offsets[index]
+            return found[index][1].x + dx, client.y + dy + line * pitch
+
+        for name, _, index, _ in MENUS:
+            with self.row(menu=name, width="narrow", how="click"):
+                rect = self.open_by_click(name)
+                self.assertEqual((rect.x, rect.y), expected(index),
+                                 "%s: the menu opens under its title" % name)
+        # Access keys and the arrows reach the titles on every line.
+        routes = [("alt+a", 2), ("alt+f", 4), ("alt+f", 6), ("F10 Right*7 Down", 7),
+                  ("F10 Left Down", 7), ("F10 Left Left Down", 6), ("alt+b Right Right Right Right", 5)]
+        for keys, index in routes:
+            with self.row(keys=keys, width="narrow"):
+                presses = []
+                for key in keys.split():
+                    name, _, times = key.partition("*")
+                    presses += [name] * int(times or 1)
+                main.key(*presses)
+                rect = self.wait_popups(1, keys)[0]
+                self.assertEqual((rect.x, rect.y), expected(index),
+                                 "%s: the menu of title %d opens under it" % (keys, index))
+
     def test_keys_the_bar_keeps(self):
         program, main = self.start()
         bar = Rect(self.main.geometry().x, self.main.geometry().y, self.main.geometry().width,

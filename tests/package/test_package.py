@@ -137,6 +137,11 @@ class PackageTest(unittest.TestCase):
             _, found, _ = run("fc-match", "-f", "%{family}", family)
             self.assertIn(family, found, "fontconfig finds %s" % family)
             fonts.add(package_of(path).split(":")[0])
+        # Qt's private interface holds only for the very Qt build the program was built with,
+        # which Debian's Qt packages provide as a virtual package of that version.
+        _, versions, _ = run("readelf", "-V", program)
+        if "Qt_6_PRIVATE_API" in versions:
+            libraries.add("qt6-base-abi")
         depends = field_packages(self.control("Depends"))
         self.assertEqual(depends, libraries | fonts,
                          "Depends: missing %s, unneeded %s"

@@ -357,6 +357,7 @@ private slots:
     void accessKeysInOpenMenus_data();
     void accessKeysInOpenMenus();
     void escapeClosesStepByStep();
+    void narrowWindowWrapsTheBar();
 
     void clickEventsOfTitlesAndCommands();
     void shortcutsAreRefused();
@@ -1253,6 +1254,95 @@ void MenuTest::escapeClosesStepByStep()
     QVERIFY(waitOpen(actionOf(QStringLiteral("Datei1"))->menu()));
     press(Qt::Key_Escape);
     QVERIFY(waitAllClosed());
+}
+
+void MenuTest::narrowWindowWrapsTheBar()
+{
+    const QSize wide = Form1->size();
+    const int oneLine = bar()->height();
+    const QList<QAction *> titles = bar()->actions();
+    QCOMPARE(titles.size(), 8);
+    QList<QRect> wideRects;
+    for (QAction *title : titles)
+        wideRects.append(bar()->actionGeometry(title));
+    auto restore = qScopeGuard([wide] { Form1->resize(wide); });
+
+    Form1->resize(250, wide.height());
+    QCOMPARE(Form1->width(), 250);
+    QCOMPARE(bar()->width(), 250);
+    // Every title whole and in reading order, each line starting where the first one does.
+    QList<int> tops;
+    QRect previous;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QRect rect = bar()->actionGeometry(titles.at(i));
+        const QString what = describe(titles.at(i));
+        QVERIFY2(bar()->rect().contains(rect), qPrintable(what + QStringLiteral(" lies inside the bar")));
+        QCOMPARE(rect.size(), wideRects.at(i).size());
+        if (i > 0 && rect.top() == previous.top())
+            QVERIFY2(rect.left() > previous.right(), qPrintable(what + QStringLiteral(" follows the title before it")));
+        else if (i > 0)
+            QVERIFY2(rect.top() == previous.bottom() + 1 && rect.left() == wideRects.first().left(),
+                     qPrintable(what + QStringLiteral(" starts the next line")));
+        if (!tops.contains(rect.top()))
+            tops.append(rect.top());
+        previous = rect;
+    }
+    QVERIFY2(tops.size() >= 2, "the titles take more than one line");
+    for (QWidget *button : bar()->findChildren<QWidget *>())
+        QVERIFY2(!button->isVisible(), qPrintable(QStringLiteral("nothing hides titles: %1 shows").arg(button->objectName())));
+    // The bar grows by whole lines, and the client area starts below it with its controls at
+    // their places within it.
+    QCOMPARE(bar()->height(), oneLine + (tops.size() - 1) * wideRects.first().height());
+    QCOMPARE(Form1->clientArea()->geometry(), QRect(0, bar()->height(), 250, wide.height() - bar()->height()));
+    QCOMPARE(Form1->Image1->geometry(), QRect(0, 0, 250, 28));
+    QCOMPARE(gridWidget()->geometry(), QRect(0, 28, 250, Form1->clientArea()->height() - 28));
+
+    auto opensUnder = [&](int index, const char *how) {
+        QMenu *menu = titles.at(index)->menu();
+        if (!waitOpen(menu))
+            return QStringLiteral("%1: the menu of %2 opens").arg(how, describe(titles.at(index)));
+        const QPoint under = bar()->mapToGlobal(bar()->actionGeometry(titles.at(index)).bottomLeft() + QPoint(0, 1));
+        if (menu->pos() != under)
+            return QStringLiteral("%1: the menu of %2 opens at %3,%4, under its title is %5,%6")
+                .arg(how, describe(titles.at(index))).arg(menu->x()).arg(menu->y()).arg(under.x()).arg(under.y());
+        return QString();
+    };
+    for (int i = 0; i < titles.size(); ++i) {
+        QTest::mouseClick(bar(), Qt::LeftButton, {}, bar()->actionGeometry(titles.at(i)).center());
+        const QString failure = opensUnder(i, "clicked");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        resetBar();
+    }
+    // The arrows go on from the end of one line to the start of the next, and round.
+    press(Qt::Key_F10);
+    for (int i = 1; i < titles.size(); ++i) {
+        press(Qt::Key_Right);
+        QCOMPARE(bar()->activeAction(), titles.at(i));
+    }
+    press(Qt::Key_Right);
+    QCOMPARE(bar()->activeAction(), titles.first());
+    press(Qt::Key_Left);
+    QCOMPARE(bar()->activeAction(), titles.last());
+    press(Qt::Key_Down);
+    QString failure = opensUnder(int(titles.size()) - 1, "F10, Left, Down");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // With a menu open the arrows go across the lines too.
+    press(Qt::Key_Left);
+    failure = opensUnder(int(titles.size()) - 2, "Left in the open menu");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    resetBar();
+    press(Qt::Key_A, Qt::AltModifier);
+    failure = opensUnder(2, "Alt+A");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    resetBar();
+
+    // Wide again, the bar is one line as before.
+    restore.dismiss();
+    Form1->resize(wide);
+    QCOMPARE(bar()->height(), oneLine);
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        QCOMPARE(bar()->actionGeometry(titles.at(i)), wideRects.at(i));
+    QCOMPARE(Form1->clientArea()->geometry().top(), oneLine);
 }
 
 // A window with its own small menu whose handlers note each call, for what the main

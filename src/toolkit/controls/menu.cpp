@@ -8,6 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+
+#include <QtWidgets/private/qmenubar_p.h>
+
+#include <algorithm>
 
 void TMenuItem::Click()
 {
@@ -16,6 +22,122 @@ void TMenuItem::Click()
 }
 
 namespace {
+
+// A window's menu bar that wraps its titles onto more lines when the window is too narrow for
+// them, and grows taller for it, where Qt's bar would hide the titles that do not fit behind
+// a button of its own. Qt places the titles once on one line; the bar then moves them onto
+// their lines before anything else reads their places, so that drawing, the mouse, the menus
+// opening under their titles and the keyboard all work from the same places.
+class WrappingMenuBar : public QMenuBar
+{
+public:
+    explicit WrappingMenuBar(QWidget *parent) : QMenuBar(parent) { }
+
+    int heightForWidth(int width) const override
+    {
+        const_cast<WrappingMenuBar *>(this)->wrapTitles();
+        const int oneLine = QMenuBar::heightForWidth(width);
+        const Lines lines = placeTitles(width);
+        return oneLine + (lines.count - 1) * lines.height;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        wrapTitles();
+        const bool handled = QMenuBar::event(event);
+        wrapTitles();
+        return handled;
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMenuBar::resizeEvent(event);
+        wrapTitles();
+    }
+
+private:
+    struct Lines
+    {
+        QList<QRect> rects;
+        int count = 1;
+        int height = 0;
+    };
+
+    QMenuBarPrivate *bar() const
+    {
+        return static_cast<QMenuBarPrivate *>(QWidgetPrivate::get(const_cast<WrappingMenuBar *>(this)));
+    }
+
+    // Where the titles go at `width`: in order, each on the line where it still fits, one that
+    // is wider than the whole bar alone on its line. Qt's one-line places give the sizes and
+    // the margins.
+    Lines placeTitles(int width) const
+    {
+        QMenuBarPrivate *d = bar();
+        Lines lines;
+        lines.rects = d->actionRects;
+        // A line holds what Qt's one line would hold without hiding anything.
+        const int frame = style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this);
+        const int spacing = style()->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, this);
+        const int right = width - frame;
+        int start = -1;
+        int top = 0;
+        for (const QRect &rect : std::as_const(lines.rects)) {
+            if (rect.isNull())
+                continue;
+            if (start < 0) {
+                start = rect.left();
+                top = rect.top();
+            }
+            lines.height = std::max(lines.height, rect.height());
+        }
+        int x = start;
+        int line = 0;
+        for (QRect &rect : lines.rects) {
+            if (rect.isNull())
+                continue;
+            if (x > start && x + rect.width() > right) {
+                ++line;
+                x = start;
+            }
+            rect.moveTopLeft(QPoint(x, top + line * lines.height));
+            x += rect.width() + spacing;
+        }
+        lines.count = line + 1;
+        return lines;
+    }
+
+    void wrapTitles()
+    {
+        if (m_wrapping)
+            return;
+        m_wrapping = true;
+        QMenuBarPrivate *d = bar();
+        // Asking for a title's place has Qt place them all anew when they are out of date.
+        if (d->itemsDirty && !actions().isEmpty())
+            actionGeometry(actions().constFirst());
+        const Lines lines = placeTitles(width());
+        const bool moved = d->actionRects != lines.rects || !d->hiddenActions.isEmpty();
+        d->actionRects = lines.rects;
+        d->hiddenActions.clear();
+        if (auto *extension = findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
+            extension->hide();
+        // The window gives the bar its height and the client area the rest; it asks again
+        // when it changes size, and is told here when the bar needs another number of lines
+        // for other reasons.
+        if (lines.count != m_lineCount) {
+            m_lineCount = lines.count;
+            updateGeometry();
+        }
+        if (moved)
+            update();
+        m_wrapping = false;
+    }
+
+    bool m_wrapping = false;
+    int m_lineCount = 1;
+};
 
 // Keys meant for the bar that would otherwise reach the window's controls. Qt hands a key
 // to the focused control whenever no shortcut takes it, while a window's menu bar has
@@ -209,7 +331,7 @@ void fillMenu(QMenu *menu, TMenuItem *parent)
 
 QMenuBar *TMainMenu::createMenuBar(QWidget *window)
 {
-    auto *bar = new QMenuBar(window);
+    auto *bar = new WrappingMenuBar(window);
     bar->setObjectName(objectName());
     for (TMenuItem *title : items()) {
         // A title without entries is a command on the bar itself.
