@@ -20,6 +20,8 @@ fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(python3 xvfb icewm openbox tint2 xdotool x11-utils x11-xserver-utils x11-xkb-utils wmctrl imagemagick
              valgrind dbus-daemon dbus-bin dbus-x11)
+  # libsm-dev builds the tests' own session manager, which the log-off tests talk to.
+  packages+=(libsm-dev)
   # Checking the package: what it depends on, that it installs and goes again, and that its
   # files pass Debian's and the desktop's own checks.
   packages+=("${packaging[@]}" lintian appstream desktop-file-utils man-db fontconfig)

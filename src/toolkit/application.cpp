@@ -3,6 +3,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/picturefile.h"
+#include "toolkit/session.h"
 #include "toolkit/windowframe_x11.h"
 
 #include <QLibraryInfo>
@@ -17,6 +18,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,6 +78,9 @@ const char *const g_ignoredSettings[] = {
 
 char **programArguments(const char *programName)
 {
+    // Without a display there is nothing to show; Qt itself would abort.
+    if (!session::chooseDisplay(programName))
+        std::exit(1);
     useOnlyARunningSessionBus();
     for (const char *name : g_ignoredSettings)
         qunsetenv(name);
@@ -155,10 +160,12 @@ Application::Application(const char *programName)
     m_entry = DesktopEntry::create();
     m_entry->setIcon(m_icon);
     watchTerminationSignal();
+    session::joinSession(this, programName);
 }
 
 Application::~Application()
 {
+    session::leaveSession();
     unwatchTerminationSignal();
 }
 
