@@ -299,13 +299,13 @@ bool TForm::event(QEvent *event)
     // The first time the frame is known, the outer size is made right.
     if (!m_geometryFromFrame && !m_storesClientSize)
         applyStoredGeometry();
-    // Once framed, the place and size are given again by the frame: that changes nothing on
-    // the screen where the announced frame was the real one, but window managers that
-    // corrected the frame's place while mapping it did not tell Qt, which would go on
-    // placing menus by the place it last heard of.
+    // Once framed, Qt takes the X server's word for where the window is. Some window
+    // managers correct the frame's place while mapping, or send stale notices about it,
+    // without the window hearing the last word, and Qt would go on placing menus by what it
+    // last heard.
     if (m_askedFrame) {
         m_askedFrame.reset();
-        applyStoredGeometry();
+        windowframe::syncPlaceFromServer(this);
     }
     // A window centred with a borrowed frame is centred again if its own turns out otherwise.
     if (m_centringFrame) {

@@ -158,6 +158,39 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
     }
 }
 
+std::optional<QRect> syncPlaceFromServer(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    const xcb_window_t root = c ? rootOf(c) : xcb_window_t(XCB_WINDOW_NONE);
+    if (!c || root == XCB_WINDOW_NONE || !window->isWindow() || !window->internalWinId())
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t *place =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    std::optional<QRect> result;
+    if (geometry && place)
+        result = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(place);
+    if (!result)
+        return std::nullopt;
+    // A synthetic notice of the window's configuration carries screen coordinates, which Qt
+    // takes as they are, as window managers send it.
+    xcb_configure_notify_event_t notice;
+    std::memset(&notice, 0, sizeof notice);
+    notice.response_type = XCB_CONFIGURE_NOTIFY;
+    notice.event = id;
+    notice.window = id;
+    notice.x = static_cast<int16_t>(result->x());
+    notice.y = static_cast<int16_t>(result->y());
+    notice.width = static_cast<uint16_t>(result->width());
+    notice.height = static_cast<uint16_t>(result->height());
+    xcb_send_event(c, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&notice));
+    xcb_flush(c);
+    return result;
+}
+
 } // namespace windowframe
 
 #else
@@ -169,6 +202,11 @@ void keepDialogFrame(QWidget *)
 }
 
 std::optional<QMargins> requestFrameExtents(QWidget *)
+{
+    return std::nullopt;
+}
+
+std::optional<QRect> syncPlaceFromServer(QWidget *)
 {
     return std::nullopt;
 }

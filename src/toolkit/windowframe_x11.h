@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <optional>
 
 class QWidget;
@@ -17,5 +18,11 @@ void keepDialogFrame(QWidget *dialog);
 // Asks the window manager which frame it will put around the not yet mapped `window` and waits
 // briefly for the answer. Nothing when there is no window manager or it does not answer.
 std::optional<QMargins> requestFrameExtents(QWidget *window);
+
+// Where the X server has the client area of the mapped `window`, in screen coordinates, and
+// makes Qt take that as the window's place and size. For a window manager that placed the
+// window while mapping it without telling the window itself: Qt would go on placing menus by
+// what it last heard. Nothing where the place cannot be read.
+std::optional<QRect> syncPlaceFromServer(QWidget *window);
 
 } // namespace windowframe

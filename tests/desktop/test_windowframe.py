@@ -40,7 +40,7 @@ class RootRecorder:
         self.path = os.path.join(desktop_.dir, "root-events.log")
         log = open(self.path, "wb")
         try:
-            self.process = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=desktop_.env(),
+            self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=desktop_.env(),
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.DEVNULL,
                                             start_new_session=True, preexec_fn=desktop._child_setup)
         finally:
