@@ -22,6 +22,9 @@ if [ "${1:-}" = "--tests" ]; then
              valgrind dbus-daemon dbus-bin dbus-x11)
   # libsm-dev builds the tests' own session manager, which the log-off tests talk to.
   packages+=(libsm-dev)
+  # A Wayland desktop: weston's headless compositor with XWayland, and Qt's Wayland platform,
+  # which the program uses where no X server can be reached.
+  packages+=(weston xwayland qt6-wayland)
   # Checking the package: what it depends on, that it installs and goes again, and that its
   # files pass Debian's and the desktop's own checks.
   packages+=("${packaging[@]}" lintian appstream desktop-file-utils man-db fontconfig)
