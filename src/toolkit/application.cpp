@@ -5,6 +5,7 @@
 #include "toolkit/picturefile.h"
 #include "toolkit/session.h"
 #include "toolkit/windowframe_x11.h"
+#include "toolkit/windowplace_x11.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -157,6 +158,7 @@ Application::Application(const char *programName)
         m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
     setWindowIcon(m_icon);
 
+    keepWindowPlacesTrue(this);
     m_entry = DesktopEntry::create();
     m_entry->setIcon(m_icon);
     watchTerminationSignal();

@@ -363,28 +363,46 @@ class Desktop:
             data += chunk
         return data.decode("ascii", "replace")
 
-    def _start_icewm(self):
+    def _start_icewm(self, replace=False):
         config = os.path.join(self.home, ".icewm")
-        os.makedirs(config)
-        with open(os.path.join(config, "preferences"), "w") as f:
-            f.write(ICEWM_PREFERENCES)
-        with open(os.path.join(config, "focus_mode"), "w") as f:
-            f.write("FocusMode=1\n")
-        with open(os.path.join(config, "theme"), "w") as f:
-            f.write('Theme="default/default.theme"\n')
+        if not os.path.isdir(config):
+            os.makedirs(config)
+            with open(os.path.join(config, "preferences"), "w") as f:
+                f.write(ICEWM_PREFERENCES)
+            with open(os.path.join(config, "focus_mode"), "w") as f:
+                f.write("FocusMode=1\n")
+            with open(os.path.join(config, "theme"), "w") as f:
+                f.write('Theme="default/default.theme"\n')
         env = self.env()
         env["ICEWM_PRIVCFG"] = config
         log = os.path.join(self.dir, "icewm.log")
-        self.icewm = _spawn(["icewm"], env, log)
+        previous = self.root_property("_NET_SUPPORTING_WM_CHECK")
+        self.icewm = _spawn(["icewm"] + (["--replace"] if replace else []), env, log)
 
         def ready():
             if self.icewm.poll() is not None:
                 raise DesktopError("icewm ended with %s:\n%s" % (self.icewm.returncode, _tail(log)))
             check = self.root_property("_NET_SUPPORTING_WM_CHECK")
-            return check and "TaskPane" in self.tree("-root")
+            return check and check != previous and "TaskPane" in self.tree("-root")
 
         wait_until(ready, message=lambda: "icewm and its task bar on %s:\n%s"
                    % (self.display, _tail(log)))
+
+    def restart_window_manager(self, replace):
+        """Starts icewm anew under the running programs: with replace, a second one takes over
+        from the first (icewm --replace), which then ends; without, the first one is ended and
+        then another started."""
+        previous = self.icewm
+        if not replace:
+            _stop(previous)
+            wait_until(lambda: not self.root_property("_NET_SUPPORTING_WM_CHECK")
+                       or "TaskPane" not in self.tree("-root"), message="icewm gone")
+        self._start_icewm(replace=replace)
+        if replace:
+            try:
+                previous.wait(timeout=DEFAULT_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise DesktopError("the replaced icewm did not end")
 
     # --- environment and tools --------------------------------------------------------
 

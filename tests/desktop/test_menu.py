@@ -456,6 +456,28 @@ class MenuTest(desktop.DesktopTestCase):
                 self.assertEqual((rect.x, rect.y), expected(index),
                                  "%s: the menu of title %d opens under it" % (keys, index))
 
+    def test_menus_open_under_their_titles_after_the_window_manager_restarts(self):
+        program, main = self.start()
+        outer = main.frame_geometry()
+        ways = (("File", self.open_by_key), ("Help", self.open_by_click))
+        before = {}
+        for name, way in ways:
+            with self.row(menu=name, when="before"):
+                before[name] = way(name)
+        for replace in (True, False):
+            how = "icewm --replace" if replace else "icewm ended and started again"
+            old_frame = main.frame()
+            self.desktop.restart_window_manager(replace)
+            desktop.wait_until(lambda: main.frame() != old_frame and main.viewable()
+                               and main.frame_geometry() == outer,
+                               message=lambda: "%s: the window framed anew at %s, it is at %s"
+                               % (how, outer, main.frame_geometry()))
+            main.activate()
+            for name, way in ways:
+                with self.row(menu=name, when=how):
+                    self.assertEqual(way(name), before[name], "%s: the %s menu opens under its title"
+                                     % (how, name))
+
     def test_keys_the_bar_keeps(self):
         program, main = self.start()
         bar = Rect(self.main.geometry().x, self.main.geometry().y, self.main.geometry().width,
