@@ -39,7 +39,8 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
-// The first pixel, row by row, where two pictures of one size differ.
+// The first pixel, row by row, where two pictures of one size and a 32-bit format (as onScreen
+// and drawnAnew give them) differ.
 inline std::optional<QPoint> firstDifference(const QImage &a, const QImage &b)
 {
     for (int y = 0; y < a.height(); ++y) {

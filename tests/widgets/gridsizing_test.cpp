@@ -3,6 +3,7 @@
 // over the grab zones and during a gesture, the dotted sizing line, and what the release sets.
 // Points in the rows are client coordinates unless they say otherwise.
 
+#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "toolkit/application.h"
@@ -11,7 +12,6 @@
 
 #include <QBitmap>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 
 using namespace gridtesting;
@@ -26,21 +26,10 @@ QColor xorSilver(const QColor &under)
     return QColor(under.red() ^ 192, under.green() ^ 192, under.blue() ^ 192);
 }
 
-// What the screen shows of a widget: the window's backing store as painting has left it, so a
-// line taken away must really have been painted over.
-QImage onScreen(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    return shot.toImage().copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())).convertToFormat(
-        QImage::Format_RGB32);
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+// The screen is the window's backing store as painting has left it, so a line taken away must
+// really have been painted over.
+using screenpixels::onScreen;
+using screenpixels::settle;
 
 constexpr QRgb set = 0xffffffff;
 constexpr QRgb clear = 0xff000000;

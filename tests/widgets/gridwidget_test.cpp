@@ -4,6 +4,7 @@
 
 #include "../common/layouterror.h"
 #include "../common/messagebox.h"
+#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "toolkit/application.h"
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -86,26 +86,8 @@ private:
     QWidget *m_widget;
 };
 
-// What the screen shows of a widget: the window's backing store, as incremental painting has
-// left it.
-QImage onScreen(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    return shot.toImage().copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
-}
-
-// The first pixel, row by row, where two pictures of one size differ.
-std::optional<QPoint> firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
+using screenpixels::firstDifference;
+using screenpixels::onScreen;
 
 // What the style is told about a scroll bar that no button of the mouse holds.
 QStyleOptionSlider styleOptionOf(const QScrollBar *bar)
