@@ -153,6 +153,8 @@ private slots:
     void scrollBarActions_data();
     void scrollBarActions();
     void scrollBoxDragMovesOnRelease();
+    void pressedArrowLooksPressedOnlyUnderThePointer_data();
+    void pressedArrowLooksPressedOnlyUnderThePointer();
     void scrollBarMenu_data();
     void scrollBarMenu();
     void resizePullsViewBack();
@@ -1021,6 +1023,39 @@ void GridWidgetTest::screenMatchesFullRepaint()
                                  .arg(key, describe(*at), describe(shown.pixelColor(*at)), describe(fresh.pixelColor(*at)))));
         ++step;
     }
+}
+
+void GridWidgetTest::pressedArrowLooksPressedOnlyUnderThePointer_data()
+{
+    QTest::addColumn<Axis>("axis");
+    QTest::addColumn<QPoint>("arrow"); // in the bar's own coordinates
+    QTest::addColumn<QPoint>("off");
+    // At the start the view is at the first column and row: the back arrows move nothing.
+    QTest::newRow("up arrow at the top") << Axis::Vertical << QPoint(8, 8) << QPoint(8, 200);
+    QTest::newRow("left arrow at the left end") << Axis::Horizontal << QPoint(8, 8) << QPoint(300, 8);
+    QTest::newRow("up arrow, pointer off the bar") << Axis::Vertical << QPoint(8, 8) << QPoint(-300, 8);
+}
+
+// A pressed arrow looks pressed while the pointer is over it, and raised while it is not: the
+// screen follows the pointer leaving and coming back, also where the arrow moves nothing.
+void GridWidgetTest::pressedArrowLooksPressedOnlyUnderThePointer()
+{
+    QFETCH(Axis, axis);
+    QFETCH(QPoint, arrow);
+    QFETCH(QPoint, off);
+    GridWindow w;
+    w.window->resize(w.window->size() + QSize(400, 0));
+    QVERIFY(w.showActive());
+    QScrollBar *bar = w.grid->scrollBar(axis);
+    press(bar, arrow);
+    for (const QPoint &at : {arrow, off, arrow, off, arrow}) {
+        move(bar, at);
+        settle(w.grid);
+        const QString difference = screenpixels::screenAgainstFullRepaint(bar);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("pointer at %1: %2").arg(describe(at), difference)));
+    }
+    release(bar, arrow);
+    QCOMPARE(w.grid->topLeftCell(), QPoint(1, 1));
 }
 
 // Every operation refuses a column or row the grid lacks; the error escapes the event handler

@@ -98,6 +98,12 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
+        if (!m_pressed) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            m_pressedPart = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+            m_overPressedPart = true;
+        }
         m_pressed = true;
         QScrollBar::mousePressEvent(event);
     }
@@ -106,6 +112,21 @@ protected:
     {
         QScrollBar::mouseReleaseEvent(event);
         m_pressed = event->buttons() != Qt::NoButton;
+    }
+
+    // A pressed arrow or trough is drawn sunken while the pointer is over it. Qt repaints it when
+    // the pointer leaves it, but coming back it only repeats the action, which repaints nothing
+    // when the view is already at that end: the part is drawn again whenever its look changes.
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QScrollBar::mouseMoveEvent(event);
+        if (!m_pressed || m_pressedPart == QStyle::SC_None || m_pressedPart == QStyle::SC_ScrollBarSlider)
+            return;
+        const bool over = partRect(m_pressedPart).contains(event->position().toPoint());
+        if (over != m_overPressedPart) {
+            m_overPressedPart = over;
+            update();
+        }
     }
 
     void paintEvent(QPaintEvent *event) override
@@ -179,6 +200,13 @@ private:
         return {option.palette.cacheKey(), state};
     }
 
+    QRect partRect(QStyle::SubControl part) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+    }
+
     QRect boxRect() const
     {
         QStyleOptionSlider option;
@@ -189,6 +217,8 @@ private:
     QRect m_paintedBox;
     QRect m_boxMoved;
     bool m_pressed = false;
+    QStyle::SubControl m_pressedPart = QStyle::SC_None;
+    bool m_overPressedPart = false;
     QPixmap m_trough;
     QPixmap m_box;
     QPair<qint64, int> m_cachedLook;
