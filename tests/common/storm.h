@@ -8,6 +8,9 @@
 //   TABLI_STORM_STEPS=K   runs K steps of each seed
 //   TABLI_STORM_TRACE=1   prints every step as it is taken
 //
+// A part's steps may add their own settings (the grid's TABLI_STORM_SHOTS keeps the pictures of
+// a failing screen check).
+//
 // The storm knows nothing of what it drives: the grid's steps are in tests/widgets/gridstorm.h,
 // and other parts of the program add their own step kinds to the same storm.
 

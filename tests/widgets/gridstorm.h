@@ -1,8 +1,9 @@
 #pragma once
 
 // The string grid's steps for a storm (tests/common/storm.h): keys to the grid and its editor,
-// typing, clicks anywhere on the grid, scroll-bar arrows, trough, box and commands, drags of
-// the header lines with keys pressed during them, clicks in the editor, and the grid resized.
+// typing, pasting, clicks anywhere on the grid, scroll-bar arrows, trough, box and commands,
+// drags of the header lines with keys pressed during them, clicks in the editor, the grid
+// resized, and another window active for a while.
 // The check compares what the screen shows of the grid, the window's backing store as
 // incremental painting has left it, with the grid drawn anew.
 //
@@ -15,11 +16,13 @@
 
 #include "toolkit/grid/inplaceedit.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <memory>
 
 namespace gridstorm {
 
@@ -57,6 +60,8 @@ public:
         storm.addStep(QStringLiteral("sizing drag"), 8, [this](storm::Random &r) { return sizingDrag(r); });
         storm.addStep(QStringLiteral("editor mouse"), 5, [this](storm::Random &r) { return editorMouse(r); });
         storm.addStep(QStringLiteral("grid resized"), 2, [this](storm::Random &r) { return resized(r); });
+        storm.addStep(QStringLiteral("paste"), 3, [this](storm::Random &r) { return paste(r); });
+        storm.addStep(QStringLiteral("another window"), 2, [this](storm::Random &r) { return otherWindow(r); });
         storm.addCheck(QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); });
     }
 
@@ -67,6 +72,11 @@ public:
         const QString difference = screenpixels::screenAgainstFullRepaint(m_grid);
         if (difference.isEmpty())
             return QString();
+        // TABLI_STORM_SHOTS names a directory for the two pictures of a failure.
+        if (const QString shots = qEnvironmentVariable("TABLI_STORM_SHOTS"); !shots.isEmpty()) {
+            screenpixels::onScreen(m_grid).save(shots + QStringLiteral("/screen.png"));
+            screenpixels::drawnAnew(m_grid).save(shots + QStringLiteral("/anew.png"));
+        }
         return difference + QStringLiteral(" (") + stateOf(m_grid) + QLatin1Char(')');
     }
 
@@ -80,6 +90,8 @@ private:
         static const QList<std::pair<const char *, Qt::Key>> others {
             {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"Backspace", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape},
             {"Tab", Qt::Key_Tab}, {"Del", Qt::Key_Delete}, {"Ins", Qt::Key_Insert},
+            // With Ctrl, the text box's clipboard and undo keys; alone, letters typed.
+            {"A", Qt::Key_A}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"Z", Qt::Key_Z},
         };
         static const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers {
             {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier},
@@ -249,8 +261,53 @@ private:
         return QStringLiteral("to %1 x %2").arg(size.width()).arg(size.height());
     }
 
+    // A text on the clipboard, sometimes with line breaks or longer than a cell, then Ctrl+V
+    // or Shift+Insert.
+    QString paste(storm::Random &r)
+    {
+        static const QStringList pieces {
+            QStringLiteral("Bärn"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("\r\n"),
+            QStringLiteral("Zelle"), QStringLiteral("1234567890"), QStringLiteral("é"), QStringLiteral("-"),
+        };
+        QString text;
+        const int count = r.between(1, 8);
+        for (int i = 0; i < count; ++i)
+            text += r.pick(pieces);
+        QGuiApplication::clipboard()->setText(text);
+        QString shown = text;
+        shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+        const bool insert = r.chance(30);
+        return QStringLiteral("\"%1\", ").arg(shown)
+            + press(insert ? Qt::Key_Insert : Qt::Key_V, insert ? Qt::ShiftModifier : Qt::ControlModifier,
+                    insert ? QStringLiteral("Shift+Ins") : QStringLiteral("Ctrl+V"));
+    }
+
+    // Another window becomes active and the grid's window again: the grid keeps drawing its
+    // current cell focused, and the editor, stored and hidden meanwhile, comes back.
+    QString otherWindow(storm::Random &r)
+    {
+        QWidget *own = m_grid->window();
+        if (!m_other) {
+            m_other = std::make_unique<QWidget>();
+            m_other->resize(120, 60);
+        }
+        m_other->show();
+        m_other->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_other.get()))
+            throw storm::Failure {QStringLiteral("the other window did not become active")};
+        const bool hideIt = r.chance(50);
+        if (hideIt)
+            m_other->hide();
+        own->activateWindow();
+        if (!QTest::qWaitForWindowActive(own))
+            throw storm::Failure {QStringLiteral("the grid's window did not become active again")};
+        m_other->hide();
+        return hideIt ? QStringLiteral("shown, then hidden") : QStringLiteral("shown, then the grid's window activated");
+    }
+
     TStringGrid *m_grid;
     QSize m_room;
+    std::unique_ptr<QWidget> m_other;
     storm::Storm *m_storm = nullptr;
     int m_flashTime = QGuiApplication::styleHints()->cursorFlashTime();
 };
