@@ -280,13 +280,6 @@ bool TForm::event(QEvent *event)
         layoutFrameParts();
     if (event->type() == QEvent::WindowActivate && m_inShowing)
         m_activatedInShowing = true;
-    // A dialog frame is fixed. Some window managers fill the screen with any window on their
-    // full-screen key, whatever the window says it allows; the dialog goes back at once, and
-    // the window manager puts it where it was.
-    constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
-    if (event->type() == QEvent::WindowStateChange && m_borderStyle == BorderStyle::Dialog
-        && (windowState() & filling))
-        setWindowState(windowState() & ~filling);
     const bool mayKnowFrame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
         || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
     const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame || m_askedFrame;

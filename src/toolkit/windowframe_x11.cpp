@@ -1,5 +1,6 @@
 #include "toolkit/windowframe_x11.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -78,50 +79,29 @@ bool windowManagerSupports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t fe
     return values(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(feature);
 }
 
-// Writes the dialog frame's hints each time the dialog is about to be mapped: Qt writes its
-// own, which always offer sizing, whenever it creates the window or changes its flags.
-class DialogFrameKeeper final : public QObject
+// Qt writes its own hints, which always offer sizing, whenever it creates the window or
+// changes its flags; these are written over them before every mapping.
+void writeDialogHints(QWidget *dialog)
 {
-public:
-    explicit DialogFrameKeeper(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The showing's own Show comes before the window is mapped.
-        if (event->type() == QEvent::Show && !event->spontaneous())
-            writeHints(static_cast<QWidget *>(watched));
-        return false;
-    }
-
-private:
-    static void writeHints(QWidget *dialog)
-    {
-        xcb_connection_t *c = connection();
-        if (!c || !dialog->isWindow())
-            return;
-        const auto window = static_cast<xcb_window_t>(dialog->winId());
-        const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
-        // Without the menu decoration the title bar shows no icon and no menu button; the
-        // window manager's keys still open the system menu, which then offers what the
-        // functions allow.
-        const uint32_t hints[5] = {MotifHintFunctions | MotifHintDecorations, MotifFunctionMove | MotifFunctionClose,
-                                   MotifDecorBorder | MotifDecorTitle, 0, 0};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
-        // Window managers that draw a window-menu button anyway take its picture from here.
-        xcb_delete_property(c, window, atom(c, "_NET_WM_ICON"));
-        xcb_flush(c);
-    }
-};
+    xcb_connection_t *c = connection();
+    if (!c || !dialog->isWindow())
+        return;
+    const auto window = static_cast<xcb_window_t>(dialog->winId());
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    // Without the menu decoration the title bar shows no icon and no menu button; the
+    // window manager's keys still open the system menu, which then offers what the
+    // functions allow.
+    const uint32_t hints[5] = {MotifHintFunctions | MotifHintDecorations, MotifFunctionMove | MotifFunctionClose,
+                               MotifDecorBorder | MotifDecorTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
+    // Window managers that draw a window-menu button anyway take its picture from here.
+    xcb_delete_property(c, window, atom(c, "_NET_WM_ICON"));
+    xcb_flush(c);
+}
 
 } // namespace
 
 namespace windowframe {
-
-void keepDialogFrame(QWidget *dialog)
-{
-    new DialogFrameKeeper(dialog);
-}
 
 std::optional<QMargins> requestFrameExtents(QWidget *window)
 {
@@ -195,11 +175,15 @@ std::optional<QRect> syncPlaceFromServer(QWidget *window)
 
 #else
 
-namespace windowframe {
+namespace {
 
-void keepDialogFrame(QWidget *)
+void writeDialogHints(QWidget *)
 {
 }
+
+} // namespace
+
+namespace windowframe {
 
 std::optional<QMargins> requestFrameExtents(QWidget *)
 {
@@ -214,3 +198,41 @@ std::optional<QRect> syncPlaceFromServer(QWidget *)
 } // namespace windowframe
 
 #endif
+
+namespace {
+
+// Keeps a dialog's frame fixed for every showing: the hints before each mapping, and no full
+// screen or maximised state, which some window managers give any window on their keys,
+// whatever the window says it allows. The dialog goes back at once, and the window manager
+// puts it where it was.
+class DialogFrameKeeper final : public QObject
+{
+public:
+    explicit DialogFrameKeeper(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = static_cast<QWidget *>(watched);
+        // The showing's own Show comes before the window is mapped.
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            writeDialogHints(dialog);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
+            if (dialog->windowState() & filling)
+                dialog->setWindowState(dialog->windowState() & ~filling);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+namespace windowframe {
+
+void keepDialogFrame(QWidget *dialog)
+{
+    new DialogFrameKeeper(dialog);
+}
+
+} // namespace windowframe

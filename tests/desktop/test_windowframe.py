@@ -171,6 +171,9 @@ class FrameChecks:
                            % (row, before, window.frame_geometry(), window.net_wm_state()))
         self.assertEqual(self.settled_frame(window), before, "%s: where it was" % row)
 
+    def request_full_screen(self, window):
+        self.desktop.tool("wmctrl", "-i", "-r", "0x%x" % window.id, "-b", "add,fullscreen")
+
     def check_system_menu_moves_and_closes(self, program, window, dialog_again, row):
         """Alt+Space opens the system menu; its Move moves the dialog by the arrow keys and its
         Close closes it. `dialog_again` opens the dialog once more."""
@@ -238,14 +241,14 @@ class FrameChecks:
         errors, main = self.start(exe)
         box = self.open_error_box(errors, main)
         self.check_dialog_frame(errors, box, "error box")
+        self.check_stays_as_it_was(errors, box, self.request_full_screen, "error box, full-screen request")
         if self.main_frame_parts:
             self.assertNotIn('"SysMenu"', self.desktop.tree("-id", str(box.frame().id)),
                              "error box: no menu button with an icon in the title bar")
 
     def test_full_screen_requests_leave_a_dialog_as_it_was(self):
         program, main = self.start()
-        rows = [("full-screen request", lambda w: self.desktop.tool(
-                    "wmctrl", "-i", "-r", "0x%x" % w.id, "-b", "add,fullscreen")),
+        rows = [("full-screen request", self.request_full_screen),
                 ("maximise request", lambda w: self.desktop.tool(
                     "wmctrl", "-i", "-r", "0x%x" % w.id, "-b", "add,maximized_vert,maximized_horz"))]
         rows += self.fill_keys
