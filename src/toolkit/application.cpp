@@ -7,6 +7,7 @@
 #include "toolkit/windowframe_x11.h"
 #include "toolkit/windowplace_x11.h"
 
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -18,8 +19,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <fcntl.h>
 #include <unistd.h>
@@ -128,6 +131,34 @@ public:
     }
 };
 
+// Qt's German texts for the toolkit's own words, read from Qt's translation file when the
+// first text is looked up (a context menu, a message box), not at start-up, where the main
+// window shows none of them.
+class GermanToolkitTexts : public QTranslator
+{
+public:
+    GermanToolkitTexts(const QString &directory, QObject *parent) : QTranslator(parent), m_directory(directory) {}
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    {
+        std::call_once(m_read, [this] {
+            // A file that cannot be read leaves the words as Qt has them.
+            [[maybe_unused]] const bool read = const_cast<GermanToolkitTexts *>(this)->load(QStringLiteral("qtbase_de"), m_directory);
+            m_hasRead = true;
+        });
+        return QTranslator::translate(context, sourceText, disambiguation, n);
+    }
+
+    // Unread, it holds nothing yet, so installing it is no change of language: Qt asks every
+    // window and itself to translate anew only for a translator that holds something.
+    bool isEmpty() const override { return !m_hasRead || QTranslator::isEmpty(); }
+
+private:
+    QString m_directory;
+    mutable std::once_flag m_read;
+    mutable std::atomic<bool> m_hasRead = false;
+};
+
 } // namespace
 
 Application::Application(const char *programName)
@@ -148,9 +179,9 @@ Application::Application(const char *programName)
     setEffectEnabled(Qt::UI_FadeTooltip, false);
 
     // The toolkit speaks German: its own texts (the text box's context menu, standard buttons).
-    auto *translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (QFileInfo::exists(translations + QStringLiteral("/qtbase_de.qm")))
+        installTranslator(new GermanToolkitTexts(translations, this));
 
     const QImage iconImage = loadPictureFile(QStringLiteral(":/pictures/mainicon.ico"));
     m_icon = iconImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(iconImage));

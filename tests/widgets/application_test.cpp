@@ -9,6 +9,7 @@
 #include "uende.h"
 #include "umain.h"
 
+#include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,6 +101,8 @@ class ApplicationTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First, before anything has asked for a translated text.
+    void germanTextsAreReadWhenFirstAskedFor();
     void styleGivesQtsOwnExtensionArrows_data();
     void styleGivesQtsOwnExtensionArrows();
     void startupErrorEndsWithExitCode1();
@@ -120,6 +123,18 @@ private slots:
     void dialogsOfTheStartUpAreBuiltWhenFirstShown();
     void aMissingDialogDescriptionIsAStartupError();
 };
+
+void ApplicationTest::germanTextsAreReadWhenFirstAskedFor()
+{
+    const auto translationsInMemory = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("qtbase_de.qm");
+    };
+    // Made and installed with the application object, and not read yet.
+    QVERIFY(!translationsInMemory());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+}
 
 void ApplicationTest::styleGivesQtsOwnExtensionArrows_data()
 {
