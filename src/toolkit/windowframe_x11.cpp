@@ -70,13 +70,26 @@ xcb_window_t rootOf(xcb_connection_t *c)
 
 // Whether a running window manager says it supports `feature`. A check window left behind
 // by a window manager that has gone does not point to itself.
-bool windowManagerSupports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t feature)
+bool windowManagerSupports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t feature, xcb_atom_t check,
+                           xcb_atom_t supported)
 {
-    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const QList<uint32_t> fromRoot = values(c, root, check, XCB_ATOM_WINDOW);
+    // Both root properties are asked for at once.
+    const xcb_get_property_cookie_t checkCookie = xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t supportedCookie = xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    const auto valuesOf = [](xcb_get_property_reply_t *reply, xcb_atom_t type) {
+        QList<uint32_t> result;
+        if (reply && reply->format == 32 && reply->type == type) {
+            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            result = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return result;
+    };
+    const QList<uint32_t> fromRoot = valuesOf(xcb_get_property_reply(c, checkCookie, nullptr), XCB_ATOM_WINDOW);
+    const QList<uint32_t> features = valuesOf(xcb_get_property_reply(c, supportedCookie, nullptr), XCB_ATOM_ATOM);
     if (fromRoot.isEmpty() || values(c, fromRoot.first(), check, XCB_ATOM_WINDOW).value(0) != fromRoot.first())
         return false;
-    return values(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(feature);
+    return features.contains(feature);
 }
 
 // Qt writes its own hints, which always offer sizing, whenever it creates the window or
@@ -109,10 +122,23 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
     const xcb_window_t root = c ? rootOf(c) : xcb_window_t(XCB_WINDOW_NONE);
     if (!c || root == XCB_WINDOW_NONE || !window->isWindow())
         return std::nullopt;
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (!windowManagerSupports(c, root, request))
-        return std::nullopt;
+    // This runs while the program starts, before its window can show: every wait for the X
+    // server counts there. So the atoms are asked for together, the request goes out before
+    // the window manager's support for it is checked (one that does not know it ignores it),
+    // and the check's own questions meet the window manager's answer on the way.
+    const char *const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+                                 "_NET_SUPPORTED"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    const xcb_atom_t request = atoms[0];
+    const xcb_atom_t extents = atoms[1];
     const auto id = static_cast<xcb_window_t>(window->winId());
 
     xcb_client_message_event_t message;
@@ -124,6 +150,8 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
+    if (!windowManagerSupports(c, root, request, atoms[2], atoms[3]))
+        return std::nullopt;
 
     // The answer is a property on the window. Qt reads the window's events on its own, so the
     // property is looked at until it is there.
