@@ -119,18 +119,23 @@ bool internAtoms(xcb_connection_t *connection, Atoms &atoms)
     return complete;
 }
 
-// The atoms of an ATOM-typed list property; empty when it is not set.
-QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+// The atoms of an ATOM-typed list property from its reply, which is freed; empty when it is
+// not set.
+QList<xcb_atom_t> atomList(xcb_get_property_reply_t *reply)
 {
     QList<xcb_atom_t> atoms;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr);
     if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
         atoms = QList<xcb_atom_t>(data, data + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
     return atoms;
+}
+
+QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    return atomList(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
 }
 
 bool windowManagerKeepsOffTaskBar(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
@@ -146,20 +151,45 @@ struct ShapeSupport
     bool input = false;
 };
 
-ShapeSupport shapeSupport(xcb_connection_t *connection)
+// The question is sent at once and the answer read later, so that it travels with others.
+class ShapeQuestion
 {
-    ShapeSupport support;
-    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (!extension || !extension->present)
+public:
+    explicit ShapeQuestion(xcb_connection_t *connection) : m_connection(connection)
+    {
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
+        if (extension && extension->present) {
+            m_version = xcb_shape_query_version(connection);
+            m_asked = true;
+        }
+    }
+    ~ShapeQuestion()
+    {
+        if (m_asked)
+            xcb_discard_reply(m_connection, m_version.sequence);
+    }
+    ShapeQuestion(const ShapeQuestion &) = delete;
+    ShapeQuestion &operator=(const ShapeQuestion &) = delete;
+
+    ShapeSupport answer()
+    {
+        ShapeSupport support;
+        if (!m_asked)
+            return support;
+        support.bounding = true;
+        m_asked = false;
+        xcb_shape_query_version_reply_t *version = xcb_shape_query_version_reply(m_connection, m_version, nullptr);
+        if (version)
+            support.input = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 1);
+        std::free(version);
         return support;
-    support.bounding = true;
-    xcb_shape_query_version_reply_t *version = xcb_shape_query_version_reply(
-        connection, xcb_shape_query_version(connection), nullptr);
-    if (version)
-        support.input = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 1);
-    std::free(version);
-    return support;
-}
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_shape_query_version_cookie_t m_version{};
+    bool m_asked = false;
+};
 
 bool takesPartInEntry(const QWidget *window)
 {
@@ -300,10 +330,15 @@ private:
         if (m_mainWindow && window != m_mainWindow && window->windowHandle() && m_mainWindow->windowHandle()
             && !window->windowHandle()->transientParent())
             window->windowHandle()->setTransientParent(m_mainWindow->windowHandle());
-        QList<xcb_atom_t> states = atomList(m_connection, id, m_atoms.netWmState);
+        // Both properties are asked for at once: this runs before each window is mapped, the
+        // main window's first showing too, where every wait for the X server counts.
+        const xcb_get_property_cookie_t statesCookie =
+            xcb_get_property(m_connection, 0, id, m_atoms.netWmState, XCB_ATOM_ATOM, 0, 4096);
+        const uint32_t wmState = wmStates({id}).value(0, NoState);
+        QList<xcb_atom_t> states = atomList(xcb_get_property_reply(m_connection, statesCookie, nullptr));
         if (states.contains(m_atoms.netWmStateSkipTaskbar))
             return;
-        if (wmStates({id}).value(0, NoState) == NoState) {
+        if (wmState == NoState) {
             // Not mapped yet: the window manager reads the property when the window maps, and
             // Qt adds its own states to it then.
             states.append(m_atoms.netWmStateSkipTaskbar);
@@ -471,10 +506,13 @@ std::unique_ptr<DesktopEntry> createX11DesktopEntry()
         return nullptr;
     // Desktops with a task bar run one screen per display (several monitors share it).
     const xcb_window_t root = screens.data->root;
+    // This runs while the program starts: the shape extension's version is asked for with
+    // the atoms, in one wait for the X server instead of two.
+    ShapeQuestion shapeQuestion(connection);
     Atoms atoms;
     if (!internAtoms(connection, atoms) || !windowManagerKeepsOffTaskBar(connection, root, atoms))
         return nullptr;
-    const ShapeSupport shape = shapeSupport(connection);
+    const ShapeSupport shape = shapeQuestion.answer();
     if (!shape.bounding)
         return nullptr;
     return std::make_unique<X11DesktopEntry>(connection, root, atoms, shape);
