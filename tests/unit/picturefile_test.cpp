@@ -36,7 +36,7 @@ void put32(QByteArray &bytes, quint32 value)
 }
 
 // An icon file of one image: colour index and mask bit of each pixel given by functions.
-struct IconSpec
+struct IconFormat
 {
     int width;
     int height;
@@ -47,17 +47,17 @@ struct IconSpec
     quint32 compression = 0;
 };
 
-QByteArray makeIcon(const IconSpec &spec)
+QByteArray makeIcon(const IconFormat &format)
 {
-    const int colours = 1 << spec.bitsPerPixel;
+    const int colours = 1 << format.bitsPerPixel;
     const auto stride = [](int width, int bits) { return (width * bits + 31) / 32 * 4; };
     QByteArray image;
     put32(image, 40);
-    put32(image, quint32(spec.width));
-    put32(image, quint32(spec.height * 2));
+    put32(image, quint32(format.width));
+    put32(image, quint32(format.height * 2));
     put16(image, 1);
-    put16(image, quint32(spec.bitsPerPixel));
-    put32(image, spec.compression);
+    put16(image, quint32(format.bitsPerPixel));
+    put32(image, format.compression);
     put32(image, 0);
     put32(image, 0);
     put32(image, 0);
@@ -65,29 +65,29 @@ QByteArray makeIcon(const IconSpec &spec)
     put32(image, 0);
     for (int i = 0; i < colours; ++i) // blue, green, red, unused
         image.append(char(i * 7)).append(char(255 - i)).append(char(i * 3 + 1)).append('\0');
-    for (int y = spec.height - 1; y >= 0; --y) {
-        QByteArray row(stride(spec.width, spec.bitsPerPixel), '\0');
-        for (int x = 0; x < spec.width; ++x) {
-            const int bit = x * spec.bitsPerPixel;
-            row[bit / 8] = char(uchar(row[bit / 8]) | (spec.index(x, y) << (8 - spec.bitsPerPixel - bit % 8)));
+    for (int y = format.height - 1; y >= 0; --y) {
+        QByteArray row(stride(format.width, format.bitsPerPixel), '\0');
+        for (int x = 0; x < format.width; ++x) {
+            const int bit = x * format.bitsPerPixel;
+            row[bit / 8] = char(uchar(row[bit / 8]) | (format.index(x, y) << (8 - format.bitsPerPixel - bit % 8)));
         }
         image.append(row);
     }
-    for (int y = spec.height - 1; y >= 0; --y) {
-        QByteArray row(stride(spec.width, 1), '\0');
-        for (int x = 0; x < spec.width; ++x) {
-            if (spec.clear(x, y))
+    for (int y = format.height - 1; y >= 0; --y) {
+        QByteArray row(stride(format.width, 1), '\0');
+        for (int x = 0; x < format.width; ++x) {
+            if (format.clear(x, y))
                 row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
         }
         image.append(row);
     }
     QByteArray file;
     put16(file, 0);
-    put16(file, spec.type);
+    put16(file, format.type);
     put16(file, 1);
-    file.append(char(spec.width)).append(char(spec.height)).append(char(colours == 256 ? 0 : colours)).append('\0');
+    file.append(char(format.width)).append(char(format.height)).append(char(colours == 256 ? 0 : colours)).append('\0');
     put16(file, 1);
-    put16(file, quint32(spec.bitsPerPixel));
+    put16(file, quint32(format.bitsPerPixel));
     put32(file, quint32(image.size()));
     put32(file, 6 + 16);
     return file + image;
