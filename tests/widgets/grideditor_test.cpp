@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void editorShape();
     void editorInTheMainWindow();
+    void editorFollowsItsCellWhileAnotherControlHasTheKeys();
     void editorTextWhereTheGridDrawsIt();
     void keySequences_data();
     void keySequences();
@@ -154,6 +155,32 @@ void GridEditorTest::editorInTheMainWindow()
     }
     pressKeys(QStringLiteral("Enter"));
     Form1->hide();
+}
+
+// While another control has the keys (the menu bar has them in its keyboard mode), the view
+// moving by the scroll bars' own commands takes the editor with its cell, out of view and back.
+void GridEditorTest::editorFollowsItsCellWhileAnotherControlHasTheKeys()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    TStringGrid *grid = w.grid;
+    pressKeys(QStringLiteral("Right Down F2 'x'"));
+    TInplaceEdit *editor = grid->editor();
+    QVERIFY(editor && editor->isVisible());
+    const QPoint cell = grid->currentCell();
+    w.other->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(w.other->hasFocus());
+    QVERIFY(!grid->isActiveControl());
+    QCOMPARE(grid->editorForm(), EditorForm::Editing);
+    grid->scrollBar(Axis::Vertical)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(grid->editorForm(), EditorForm::OutOfView);
+    QVERIFY(!editor->isVisible());
+    grid->scrollBar(Axis::Vertical)->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(grid->editorForm(), EditorForm::Editing);
+    QCOMPARE(editor->geometry(), grid->CellArea(cell.x(), cell.y()).translated(grid->clientOrigin()));
+    QCOMPARE(editor->cellText(), QStringLiteral("x"));
+    // The keys stay with the other control.
+    QVERIFY(w.other->hasFocus());
 }
 
 // The editor shows a text exactly where the grid draws it, in the window colours.

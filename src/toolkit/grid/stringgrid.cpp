@@ -430,7 +430,9 @@ void TStringGrid::CloseEditor()
 // and with the keyboard focus when the grid has it.
 void TStringGrid::RefreshEditor()
 {
-    if (!m_editingMode || !isActiveControl())
+    // An editor bound to its cell follows it also while another control has the keys, as the
+    // menu bar has them in its keyboard mode; one bound to none waits for the grid's focus.
+    if (!m_editingMode || (!isActiveControl() && !m_boundCell))
         return;
     const QPoint current = m_core.currentCell();
     if (!m_editor) {
