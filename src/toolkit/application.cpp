@@ -234,6 +234,8 @@ void Application::formCreated(TForm *form)
 
 int Application::start(const std::function<void()> &createWindows)
 {
+    // Each start is a run of its own: the end of an earlier one does not carry over.
+    m_terminated = false;
     try {
         m_starting = true;
         const auto started = qScopeGuard([this] { m_starting = false; });

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -71,12 +72,19 @@ public:
     // A kind of step, drawn with a chance in proportion to its weight. A step that finds
     // nothing to do (a scroll bar that is hidden) returns an empty text and another is drawn.
     void addStep(const QString &name, int weight, Step step) { m_steps.append({name, weight, std::move(step)}); }
-    void addCheck(const QString &name, Check check) { m_checks.append({name, std::move(check)}); }
+    // A check runs after every step, or with `every` after every so many steps (a costly one).
+    void addCheck(const QString &name, Check check, int every = 1)
+    {
+        m_checks.append({name, std::move(check), std::max(1, every)});
+    }
 
-    // Runs every check; a step may call it in its middle too (a drag while the button is held).
+    // Runs the checks due at this step; a step may call it in its middle too (a drag while the
+    // button is held).
     void verify(const QString &when)
     {
         for (const NamedCheck &check : m_checks) {
+            if (m_step % check.every != 0)
+                continue;
             const QString wrong = check.check();
             if (!wrong.isEmpty())
                 throw Failure {QStringLiteral("%1 %2: %3").arg(check.name, when, wrong)};
@@ -86,41 +94,60 @@ public:
     // Empty after `steps` steps with every check passing; otherwise the report of the failure.
     QString run(int steps)
     {
-        const bool trace = qEnvironmentVariableIntValue("TABLI_STORM_TRACE") != 0;
-        int total = 0;
-        for (const NamedStep &step : m_steps)
-            total += step.weight;
         try {
             verify(QStringLiteral("at the start"));
-            for (m_step = 1; m_step <= steps; ++m_step) {
-                QString done;
-                for (int attempt = 0; done.isEmpty() && attempt < 100; ++attempt) {
-                    int ticket = m_random.below(total);
-                    const NamedStep *chosen = nullptr;
-                    for (const NamedStep &step : m_steps) {
-                        if (ticket < step.weight) {
-                            chosen = &step;
-                            break;
-                        }
-                        ticket -= step.weight;
-                    }
-                    done = chosen->step(m_random);
-                    if (!done.isEmpty())
-                        done = chosen->name + QStringLiteral(": ") + done;
-                }
-                if (done.isEmpty())
-                    throw Failure {QStringLiteral("no step could be taken")};
-                remember(done);
-                if (trace)
-                    std::fprintf(stderr, "storm %u step %d: %s\n", m_seed, m_step, qPrintable(done));
-                verify(QStringLiteral("after the step"));
-            }
+            while (m_step < steps)
+                takeStep();
         } catch (const Failure &failure) {
             return report(failure.what);
         } catch (const std::exception &error) {
             return report(QStringLiteral("exception: %1").arg(QString::fromLocal8Bit(error.what())));
         }
         return QString();
+    }
+
+    // Draws one step, takes it and runs the checks after it; throws Failure. A storm driven
+    // from the event loop calls it once a turn. A step that opens a window with a loop of its
+    // own (a modal dialog) returns only when that window closes: the steps meanwhile are
+    // taken from inside that loop, and this step's checks run after them.
+    void takeStep()
+    {
+        const int number = ++m_step;
+        int total = 0;
+        for (const NamedStep &step : m_steps)
+            total += step.weight;
+        QString done;
+        for (int attempt = 0; done.isEmpty() && attempt < 100; ++attempt) {
+            int ticket = m_random.below(total);
+            const NamedStep *chosen = nullptr;
+            for (const NamedStep &step : m_steps) {
+                if (ticket < step.weight) {
+                    chosen = &step;
+                    break;
+                }
+                ticket -= step.weight;
+            }
+            done = chosen->step(m_random);
+            if (!done.isEmpty())
+                done = chosen->name + QStringLiteral(": ") + done;
+        }
+        if (done.isEmpty())
+            throw Failure {QStringLiteral("no step could be taken")};
+        remember(number, done);
+        if (m_trace)
+            std::fprintf(stderr, "storm %u step %d: %s\n", m_seed, number, qPrintable(done));
+        verify(number == m_step ? QStringLiteral("after the step") : QStringLiteral("after step %1").arg(number));
+    }
+
+    // What a failure found at the current step reports: the seed, the step, the steps before
+    // and how to replay it.
+    QString report(const QString &what) const
+    {
+        return QStringLiteral("storm seed %1, step %2: %3\nthe steps before:\n  %4\nreplay: TABLI_STORM_SEED=%1 "
+                              "TABLI_STORM_STEPS=%2 TABLI_STORM_TRACE=1")
+            .arg(m_seed)
+            .arg(m_step)
+            .arg(what, m_recent.join(QStringLiteral("\n  ")));
     }
 
     std::uint32_t seed() const { return m_seed; }
@@ -137,22 +164,14 @@ private:
     {
         QString name;
         Check check;
+        int every;
     };
 
-    void remember(const QString &done)
+    void remember(int number, const QString &done)
     {
-        m_recent.append(QStringLiteral("%1. %2").arg(m_step).arg(done));
+        m_recent.append(QStringLiteral("%1. %2").arg(number).arg(done));
         if (m_recent.size() > recentKept)
             m_recent.removeFirst();
-    }
-
-    QString report(const QString &what) const
-    {
-        return QStringLiteral("storm seed %1, step %2: %3\nthe steps before:\n  %4\nreplay: TABLI_STORM_SEED=%1 "
-                              "TABLI_STORM_STEPS=%2 TABLI_STORM_TRACE=1")
-            .arg(m_seed)
-            .arg(m_step)
-            .arg(what, m_recent.join(QStringLiteral("\n  ")));
     }
 
     static constexpr qsizetype recentKept = 15;
@@ -162,6 +181,7 @@ private:
     QList<NamedCheck> m_checks;
     QStringList m_recent;
     int m_step = 0;
+    bool m_trace = qEnvironmentVariableIntValue("TABLI_STORM_TRACE") != 0;
 };
 
 // The seeds to run: the one TABLI_STORM_SEED names, or else the given set.

@@ -38,6 +38,22 @@ inline QString stateOf(const TStringGrid *grid)
         .arg(describe(grid->currentCell()), describe(grid->topLeftCell()), QLatin1String(forms[int(grid->editorForm())]));
 }
 
+// What a storm takes of the grid's steps: whether the grid itself is resized (a grid in a
+// window of the program is resized only with its window), and after how many steps its
+// screen check runs (0: never, when the storm checks the whole window itself).
+struct Options
+{
+    bool resizeGrid = true;
+    int screenEvery = 1;
+    // Keys go in as the platform delivers them, to the window with the focus, which passes
+    // them to an open menu and keeps them from a window that a modal one blocks; otherwise
+    // they go straight to the widget with the focus.
+    bool keysThroughWindows = false;
+    // Whether a window of the storm's own becomes active now and then (not where the program's
+    // windows are the only ones and a modal one may block it).
+    bool otherWindow = true;
+};
+
 // Adds the grid's steps and its screen check to a storm. The grid lies in a window of its own
 // (or the main window); `room` is the largest size the grid may be given when it is resized.
 class GridSteps
@@ -50,20 +66,28 @@ public:
     }
     ~GridSteps() { QGuiApplication::styleHints()->setCursorFlashTime(m_flashTime); }
 
-    void addTo(storm::Storm &storm)
+    void addTo(storm::Storm &storm, Options options = {})
     {
         m_storm = &storm;
+        m_keysThroughWindows = options.keysThroughWindows;
         storm.addStep(QStringLiteral("key"), 34, [this](storm::Random &r) { return key(r); });
         storm.addStep(QStringLiteral("typing"), 10, [this](storm::Random &r) { return typing(r); });
         storm.addStep(QStringLiteral("click"), 12, [this](storm::Random &r) { return click(r); });
         storm.addStep(QStringLiteral("scroll bar"), 12, [this](storm::Random &r) { return scrollBar(r); });
         storm.addStep(QStringLiteral("sizing drag"), 8, [this](storm::Random &r) { return sizingDrag(r); });
         storm.addStep(QStringLiteral("editor mouse"), 5, [this](storm::Random &r) { return editorMouse(r); });
-        storm.addStep(QStringLiteral("grid resized"), 2, [this](storm::Random &r) { return resized(r); });
+        if (options.resizeGrid)
+            storm.addStep(QStringLiteral("grid resized"), 2, [this](storm::Random &r) { return resized(r); });
         storm.addStep(QStringLiteral("paste"), 3, [this](storm::Random &r) { return paste(r); });
-        storm.addStep(QStringLiteral("another window"), 2, [this](storm::Random &r) { return otherWindow(r); });
-        storm.addCheck(QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); });
+        if (options.otherWindow)
+            storm.addStep(QStringLiteral("another window"), 2, [this](storm::Random &r) { return otherWindow(r); });
+        if (options.screenEvery > 0)
+            storm.addCheck(QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); },
+                           options.screenEvery);
     }
+
+    // The grid the steps go to, when the program has made its window anew.
+    void setGrid(TStringGrid *grid) { m_grid = grid; }
 
     // Empty while the screen shows what drawing the grid anew gives.
     QString screenCheck()
@@ -105,6 +129,14 @@ private:
 
     QString press(Qt::Key key, Qt::KeyboardModifiers held, const QString &name)
     {
+        if (m_keysThroughWindows) {
+            // With no window active (a menu just closed) the key goes nowhere: none is taken.
+            QWindow *window = QGuiApplication::focusWindow();
+            if (!window)
+                return QString();
+            QTest::keyClick(window, key, held);
+            return QStringLiteral("%1 to %2").arg(name, window->objectName());
+        }
         QWidget *target = QApplication::focusWidget();
         if (!target)
             throw storm::Failure {QStringLiteral("no widget has the keyboard focus before %1").arg(name)};
@@ -119,6 +151,15 @@ private:
         const int count = r.between(1, 6);
         for (int i = 0; i < count; ++i)
             typed += letters.at(r.below(int(letters.size())));
+        if (m_keysThroughWindows) {
+            for (const QChar ch : typed) {
+                QWindow *window = QGuiApplication::focusWindow();
+                if (!window)
+                    return typed.isEmpty() ? QString() : QStringLiteral("'%1', cut short: no window active").arg(typed);
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            }
+            return QStringLiteral("'%1'").arg(typed);
+        }
         QWidget *target = QApplication::focusWidget();
         if (!target)
             throw storm::Failure {QStringLiteral("no widget has the keyboard focus before typing")};
@@ -190,6 +231,10 @@ private:
                 {"to start", QAbstractSlider::SliderToMinimum}, {"to end", QAbstractSlider::SliderToMaximum},
                 {"page back", QAbstractSlider::SliderPageStepSub}, {"page on", QAbstractSlider::SliderPageStepAdd},
             };
+            // The commands come from the bar's own menu, which a window blocked by another
+            // cannot open.
+            if (!m_grid->window()->isActiveWindow() || QApplication::activePopupWidget())
+                return QString();
             const auto &[command, action] = r.pick(commands);
             bar->triggerAction(action);
             return QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(command));
@@ -309,6 +354,7 @@ private:
     QSize m_room;
     std::unique_ptr<QWidget> m_other;
     storm::Storm *m_storm = nullptr;
+    bool m_keysThroughWindows = false;
     int m_flashTime = QGuiApplication::styleHints()->cursorFlashTime();
 };
 
