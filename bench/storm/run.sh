@@ -23,7 +23,12 @@ for seed in $(seq "$first" $((first + count - 1))); do
   else
     failed=1
     echo "seed $seed: FAILED after ${seconds} s"
-    grep -A20 'FAIL!' "$logs/$seed.log" | sed 's/^/    /'
+    if grep -q 'FAIL!' "$logs/$seed.log"; then
+      grep -A20 'FAIL!' "$logs/$seed.log" | sed 's/^/    /'
+    else
+      # A crash or a sanitizer's report: its end.
+      tail -40 "$logs/$seed.log" | sed 's/^/    /'
+    fi
   fi
 done
 echo "$((count * steps)) steps in $(( $(date +%s) - start )) s"
