@@ -13,7 +13,8 @@
 #include "toolkit/grid/stringgrid.h"
 #include "umain.h"
 
-#include <QElapsedTimer>
+#include "../common/paintstep.h"
+
 #include <QtTest>
 
 #include <valgrind/callgrind.h>
@@ -22,38 +23,6 @@
 #include <functional>
 
 namespace {
-
-// Counts the paints a widget receives, so a step can wait for the one that follows it.
-class PaintCounter : public QObject
-{
-public:
-    void watch(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Runs the step and the repaint it asks for: the window's update request is taken at once.
-bool runStep(QWidget *window, PaintCounter &counter, const std::function<void()> &step)
-{
-    const int before = counter.paints;
-    step();
-    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
-    QElapsedTimer waited;
-    waited.start();
-    while (counter.paints == before) {
-        if (waited.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 bool measure(QWidget *window, PaintCounter &counter, const QByteArray &name, const std::function<void()> &prepare,
              const std::function<void()> &step)

@@ -9,7 +9,8 @@
 #include "toolkit/grid/stringgrid.h"
 #include "umain.h"
 
-#include <QElapsedTimer>
+#include "../common/paintstep.h"
+
 #include <QtTest>
 
 #include <valgrind/callgrind.h>
@@ -19,49 +20,13 @@
 
 namespace {
 
-// Counts the paints the grid receives, so a step can wait for the one that follows it.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Runs the step and the repaint it asks for: the window's update request is taken at once.
-// Should the request not be queued yet, waiting blocks in the event loop, which costs no
-// instructions while nothing happens.
-bool runStep(TStringGrid *grid, PaintCounter &counter, const std::function<void()> &step)
-{
-    const int before = counter.paints;
-    step();
-    QCoreApplication::sendPostedEvents(grid->window(), QEvent::UpdateRequest);
-    if (counter.paints != before)
-        return true;
-    QElapsedTimer waited;
-    waited.start();
-    while (counter.paints == before) {
-        if (waited.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 bool measure(TStringGrid *grid, PaintCounter &counter, const char *name, const std::function<void()> &step)
 {
     // Once to warm up, once counted.
-    if (!runStep(grid, counter, step))
+    if (!runStep(grid->window(), counter, step))
         return false;
     CALLGRIND_TOGGLE_COLLECT;
-    const bool painted = runStep(grid, counter, step);
+    const bool painted = runStep(grid->window(), counter, step);
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS_AT(name);
     if (!painted)
