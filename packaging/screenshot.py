@@ -28,14 +28,7 @@ def main():
                 window.key("Down")
             window.key(*(["Up"] * len(texts)), "Right")
         window.key("Up", "Left")
-        last = [None]
-
-        def settled():
-            picture = screen.screenshot().crop(window.frame_geometry())
-            same = last[0] is not None and picture.rgb == last[0].rgb
-            last[0] = picture
-            return picture if same else None
-        picture = desktop.wait_until(settled, message="the window's picture to stop changing")
+        picture = window.settled_frame_picture()
         with open(output, "wb") as f:
             f.write(picture.to_png())
 

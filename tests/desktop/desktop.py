@@ -728,6 +728,17 @@ class Window:
             raise DesktopError("icewm's frame of %s has no part %r:\n%s" % (self, name, tree))
         return _tree_rect(match.group(0).strip())
 
+    def settled_frame_picture(self, message="the window's picture to stop changing"):
+        """The window with its frame as the screen shows it, once two screenshots in a row agree."""
+        last = [None]
+
+        def settled():
+            picture = self.desktop.screenshot().crop(self.frame_geometry())
+            same = last[0] is not None and picture.rgb == last[0].rgb
+            last[0] = picture
+            return picture if same else None
+        return wait_until(settled, message=message)
+
     def activate(self, timeout=None):
         """Asks the window manager to activate the window and waits until it has the focus."""
         self.desktop.tool("xdotool", "windowactivate", str(self.id), check=False)

@@ -264,14 +264,7 @@ class PackageTest(unittest.TestCase):
                 program = screen.run([path])
                 window = program.wait_titled(CAPTION)
                 self.assertEqual(os.readlink("/proc/%d/exe" % program.pid), os.path.realpath(path))
-                last = [None]
-
-                def settled():
-                    picture = screen.screenshot().crop(window.frame_geometry())
-                    same = last[0] is not None and picture.rgb == last[0].rgb
-                    last[0] = picture
-                    return picture if same else None
-                pictures[name] = desktop.wait_until(settled, message="%s program's window to settle" % name)
+                pictures[name] = window.settled_frame_picture("%s program's window to settle" % name)
                 window.key("alt+F4")
                 self.assertEqual(program.wait_exit(), 0, "%s program's exit code" % name)
         installed_picture, built_picture = pictures["installed"], pictures["built"]
