@@ -71,21 +71,9 @@ QString sampleText(qsizetype length, bool lineBreaks, bool zeroWidth)
 int main(int, char **argv)
 {
     Application app(argv[0]);
-    app.setTitle(QStringLiteral("TABLI"));
-    app.createForm(Form1);
-    TStringGrid *grid = Form1->StringGrid1;
-    Form1->show();
-    Form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(Form1))
+    TStringGrid *grid = showStoredGrid(app, "celltextbench");
+    if (!grid)
         return 2;
-    const QSize stored(788, 505);
-    Form1->resize(Form1->size() + stored - grid->size());
-    QCoreApplication::processEvents();
-    if (grid->size() != stored || !grid->hasFocus()) {
-        std::fprintf(stderr, "celltextbench: the grid is %dx%d%s\n", grid->width(), grid->height(),
-                     grid->hasFocus() ? "" : " and has no focus");
-        return 2;
-    }
     PaintCounter counter;
     counter.watch(grid);
     QTest::qWait(50);

@@ -39,23 +39,9 @@ bool measure(TStringGrid *grid, PaintCounter &counter, const char *name, const s
 int main(int, char **argv)
 {
     Application app(argv[0]);
-    app.setTitle(QStringLiteral("TABLI"));
-    app.createForm(Form1);
-    TStringGrid *grid = Form1->StringGrid1;
-    Form1->show();
-    Form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(Form1))
+    TStringGrid *grid = showStoredGrid(app, "gridbench");
+    if (!grid)
         return 2;
-    // The window's frame and menu bar differ from platform to platform; the grid gets its
-    // stored size.
-    const QSize stored(788, 505);
-    Form1->resize(Form1->size() + stored - grid->size());
-    QCoreApplication::processEvents();
-    if (grid->size() != stored || !grid->hasFocus()) {
-        std::fprintf(stderr, "gridbench: the grid is %dx%d%s\n", grid->width(), grid->height(),
-                     grid->hasFocus() ? "" : " and has no focus");
-        return 2;
-    }
     PaintCounter counter(grid);
     QTest::qWait(50);
 
