@@ -27,12 +27,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <iterator>
 
 Q_DECLARE_METATYPE(std::uint32_t)
 
@@ -45,6 +47,58 @@ using gridtesting::describe;
 constexpr int stepsPerSeed = 2500;
 // The screens are compared after every so many steps: a comparison costs as much as many steps.
 constexpr int screenEvery = 8;
+
+// A key as QTest sends it (the modifiers pressed first and released last), each event only
+// while its window still exists. A key may end the window it went to, a menu closing or the
+// program ending, and QTest would send the rest of the stroke to the deleted window; the
+// platform drops it.
+void sendKey(QTest::KeyAction action, QWindow *target, Qt::Key key, const QString &text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointer<QWindow> window(target);
+    const auto send = [&window](bool press, int code, Qt::KeyboardModifiers state, const QString &typed) {
+        if (!window)
+            return;
+        qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, code, state, typed);
+        QCoreApplication::processEvents();
+    };
+    struct Modifier
+    {
+        Qt::KeyboardModifier flag;
+        Qt::Key key;
+    };
+    static constexpr Modifier order[] = {
+        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt}, {Qt::MetaModifier, Qt::Key_Meta},
+    };
+    if (action != QTest::Release) {
+        Qt::KeyboardModifiers down;
+        for (const Modifier &m : order) {
+            if (modifiers & m.flag) {
+                send(true, m.key, down, QString());
+                down |= m.flag;
+            }
+        }
+        send(true, key, modifiers, text);
+    }
+    if (action != QTest::Press) {
+        send(false, key, modifiers, text);
+        Qt::KeyboardModifiers up = modifiers;
+        for (auto m = std::rbegin(order); m != std::rend(order); ++m) {
+            if (modifiers & m->flag) {
+                send(false, m->key, up, QString());
+                up &= ~m->flag;
+            }
+        }
+    }
+}
+
+// The same with the text QTest gives the key.
+void sendKey(QTest::KeyAction action, QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const char ascii = QTest::keyToAscii(key);
+    sendKey(action, window, key, ascii ? QString(QChar::fromLatin1(ascii)) : QString(), modifiers);
+}
 
 QString nameOf(const QObject *object)
 {
@@ -347,23 +401,23 @@ private:
         const QString to = QStringLiteral(" to ") + nameOf(window);
         switch (r.below(5)) {
         case 0:
-            QTest::sendKeyEvent(QTest::Press, window, Qt::Key_Alt, QString(), Qt::AltModifier);
-            QTest::sendKeyEvent(QTest::Release, window, Qt::Key_Alt, QString(), Qt::NoModifier);
+            sendKey(QTest::Press, window, Qt::Key_Alt, QString(), Qt::AltModifier);
+            sendKey(QTest::Release, window, Qt::Key_Alt, QString(), Qt::NoModifier);
             return QStringLiteral("Alt") + to;
         case 1:
-            QTest::keyClick(window, Qt::Key_F10);
+            sendKey(QTest::Click, window, Qt::Key_F10);
             return QStringLiteral("F10") + to;
         case 2: {
             static const QString letters = QStringLiteral("DBAFIXHQ");
             const QChar letter = letters.at(r.below(int(letters.size())));
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(letter.unicode()), QString(letter.toLower()), Qt::AltModifier);
+            sendKey(QTest::Click, window, Qt::Key(letter.unicode()), QString(letter.toLower()), Qt::AltModifier);
             return QStringLiteral("Alt+%1").arg(letter) + to;
         }
         case 3: {
             // The access keys inside the menus, and a few that no entry has.
             static const QString letters = QStringLiteral("NUZSAEFIDBRWKVTMHäwq");
             const QChar letter = letters.at(r.below(int(letters.size())));
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()), Qt::NoModifier);
+            sendKey(QTest::Click, window, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()), Qt::NoModifier);
             return QStringLiteral("%1").arg(letter) + to;
         }
         default: {
@@ -372,7 +426,7 @@ private:
                 {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}, {"Space", Qt::Key_Space}, {"Tab", Qt::Key_Tab},
             };
             const auto &[name, key] = r.pick(keys);
-            QTest::keyClick(window, key);
+            sendKey(QTest::Click, window, key);
             return QLatin1String(name) + to;
         }
         }
@@ -448,12 +502,12 @@ private:
                 return QString();
             if (key == Qt::Key_Space && held == Qt::NoModifier && r.chance(50)) {
                 // Space presses the button when it is released: something may come between.
-                QTest::keyPress(window, Qt::Key_Space);
-                QTest::keyClick(window, Qt::Key_Tab);
-                QTest::keyRelease(window, Qt::Key_Space);
+                sendKey(QTest::Press, window, Qt::Key_Space);
+                sendKey(QTest::Click, window, Qt::Key_Tab);
+                sendKey(QTest::Release, window, Qt::Key_Space);
                 return QStringLiteral("Space pressed, Tab, Space released") + in;
             }
-            QTest::keyClick(window, key, held);
+            sendKey(QTest::Click, window, key, held);
             return QLatin1String(prefix) + QLatin1String(name) + QStringLiteral(" to ") + nameOf(window) + in;
         }
         case 4: {
@@ -570,7 +624,7 @@ private:
         QWindow *window = QGuiApplication::focusWindow();
         if (!window)
             return QString();
-        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        sendKey(QTest::Click, window, Qt::Key_V, Qt::ControlModifier);
         return QStringLiteral("%1 characters (\"%2\" repeated) to %3").arg(length).arg(unit.toHtmlEscaped(), nameOf(window));
     }
 
