@@ -5,7 +5,7 @@ target_link_libraries(startup_minimal PRIVATE Qt6::Widgets xcb)
 set_target_properties(startup_minimal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 # The same start-up file as tabli, with the probe added beside it.
-add_executable(startup_tabli ${PROJECT_SOURCE_DIR}/src/main.cpp startup/probe.cpp)
+add_executable(startup_tabli ${PROJECT_SOURCE_DIR}/src/app/main.cpp startup/probe.cpp)
 target_link_libraries(startup_tabli PRIVATE tabli_program xcb)
 set_target_properties(startup_tabli PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 

@@ -8,9 +8,9 @@
 //
 // Without valgrind the steps simply run, which checks that the program works.
 
-#include "toolkit/application.h"
-#include "toolkit/grid/inplaceedit.h"
-#include "toolkit/grid/stringgrid.h"
+#include "application/application.h"
+#include "gridwidget/inplaceedit.h"
+#include "gridwidget/stringgrid.h"
 #include "umain.h"
 
 #include "../common/paintstep.h"

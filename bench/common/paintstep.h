@@ -2,8 +2,8 @@
 // taken together with the repaint it causes.
 #pragma once
 
-#include "toolkit/application.h"
-#include "toolkit/grid/stringgrid.h"
+#include "application/application.h"
+#include "gridwidget/stringgrid.h"
 #include "umain.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 //
 // Without valgrind the steps simply run, which checks that the program works.
 
-#include "toolkit/application.h"
-#include "toolkit/grid/stringgrid.h"
+#include "application/application.h"
+#include "gridwidget/stringgrid.h"
 #include "umain.h"
 
 #include "../common/paintstep.h"

@@ -3,8 +3,8 @@
 // ends the program through its ordinary quit request. The program itself has no such hook.
 
 #include "firstpaint.h"
-#include "toolkit/application.h"
-#include "toolkit/form.h"
+#include "application/application.h"
+#include "forms/form.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // For the tests of broken window descriptions: what a new window of kind Form reports when
 // it loads the text as "probe.layout".
 
-#include "toolkit/error.h"
+#include "base/error.h"
 
 #include <QByteArray>
 #include <QString>

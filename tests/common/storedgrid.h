@@ -4,8 +4,8 @@
 // core, its sizing and its widget: 32 x 299 cells of 75 x 16 pixels with one-pixel lines, and
 // the room inside its edge at the stored size, 784 x 501, with 16-pixel scroll bars.
 
-#include "toolkit/grid/gridcore.h"
-#include "toolkit/grid/gridsettings.h"
+#include "gridcore/gridcore.h"
+#include "gridcore/gridsettings.h"
 
 #include <QSize>
 

@@ -7,8 +7,8 @@
 //   grid_reference width TEXT...
 //       the width in pixels of each text in the grid's font, one a line
 
-#include "toolkit/application.h"
-#include "toolkit/grid/stringgrid.h"
+#include "application/application.h"
+#include "gridwidget/stringgrid.h"
 #include "umain.h"
 
 #include <QtTest>

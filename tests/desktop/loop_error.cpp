@@ -3,8 +3,8 @@
 // first argument says what is thrown: "bad_alloc" (memory ran out) or "error" (any other).
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
+#include "application/application.h"
+#include "base/error.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -3,8 +3,8 @@
 // look at the entries while it shows.
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
+#include "application/application.h"
+#include "base/error.h"
 #include "uende.h"
 #include "umain.h"
 

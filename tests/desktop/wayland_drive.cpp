@@ -5,8 +5,8 @@
 // "failed" and ends with exit code 2; after the last the program ends as it always does.
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/grid/stringgrid.h"
+#include "application/application.h"
+#include "gridwidget/stringgrid.h"
 #include "uende.h"
 #include "umain.h"
 

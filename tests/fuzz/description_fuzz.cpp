@@ -4,9 +4,9 @@
 // any other outcome (another error, a crash, a hang, a leak) is a fault.
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
-#include "toolkit/layout/description.h"
+#include "application/application.h"
+#include "base/error.h"
+#include "layout/description.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -10,8 +10,8 @@
 
 #include "../common/keystrokes.h"
 #include "../common/storedgrid.h"
-#include "toolkit/grid/gridcore.h"
-#include "toolkit/grid/gridnavigation.h"
+#include "gridcore/gridcore.h"
+#include "gridcore/gridnavigation.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // row 28 are cut by the client edge at x 768 and y 485.
 
 #include "../common/storedgrid.h"
-#include "toolkit/grid/gridsizing.h"
+#include "gridcore/gridsizing.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The stored-description reader and the alignment of controls, without a display.
 
-#include "toolkit/error.h"
-#include "toolkit/form.h"
-#include "toolkit/layout/description.h"
+#include "base/error.h"
+#include "forms/form.h"
+#include "layout/description.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // none of Qt's image plug-ins loaded; icons of each kind it reads itself, made here; and the
 // icon files it leaves to Qt.
 
-#include "toolkit/picturefile.h"
+#include "platform/picturefile.h"
 
 #include <QBuffer>
 #include <QFile>

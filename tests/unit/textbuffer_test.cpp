@@ -1,8 +1,8 @@
 // A cell's stored text without a display: the gap buffer against a plain byte array through a
 // seeded run of changes at random places, and the code page's conversions by named rows.
 
-#include "toolkit/codepage.h"
-#include "toolkit/grid/textbuffer.h"
+#include "gridcore/codepage.h"
+#include "gridcore/textbuffer.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "../common/layouterror.h"
 #include "../common/messagebox.h"
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/controls/controls.h"
-#include "toolkit/form.h"
+#include "application/application.h"
+#include "controls/controls.h"
+#include "forms/form.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -2,10 +2,10 @@
 // question with Bend1Click, the about box with its hidden picture, their keys, their look.
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/controls/controls.h"
-#include "toolkit/fonts.h"
-#include "toolkit/form.h"
+#include "application/application.h"
+#include "controls/controls.h"
+#include "platform/fonts.h"
+#include "forms/form.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -5,9 +5,9 @@
 #include "../common/screenpixels.h"
 #include "gridtesting.h"
 
-#include "toolkit/application.h"
-#include "toolkit/codepage.h"
-#include "toolkit/grid/inplaceedit.h"
+#include "application/application.h"
+#include "gridcore/codepage.h"
+#include "gridwidget/inplaceedit.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -6,9 +6,9 @@
 #include "../common/screenpixels.h"
 #include "gridtesting.h"
 
-#include "toolkit/application.h"
-#include "toolkit/grid/inplaceedit.h"
-#include "toolkit/grid/sizingline.h"
+#include "application/application.h"
+#include "gridwidget/inplaceedit.h"
+#include "gridwidget/sizingline.h"
 
 #include <QBitmap>
 #include <QMenu>

@@ -14,7 +14,7 @@
 #include "../common/storm.h"
 #include "gridtesting.h"
 
-#include "toolkit/grid/inplaceedit.h"
+#include "gridwidget/inplaceedit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

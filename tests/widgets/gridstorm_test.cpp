@@ -7,7 +7,7 @@
 
 #include "gridstorm.h"
 
-#include "toolkit/application.h"
+#include "application/application.h"
 
 using namespace gridtesting;
 

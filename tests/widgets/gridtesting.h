@@ -12,8 +12,8 @@
 
 #include "../common/keystrokes.h"
 #include "../common/storedgrid.h"
-#include "toolkit/fonts.h"
-#include "toolkit/grid/stringgrid.h"
+#include "platform/fonts.h"
+#include "gridwidget/stringgrid.h"
 
 #include <QApplication>
 #include <QPushButton>

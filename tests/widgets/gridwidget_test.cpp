@@ -7,9 +7,9 @@
 #include "../common/screenpixels.h"
 #include "gridtesting.h"
 
-#include "toolkit/application.h"
-#include "toolkit/form.h"
-#include "toolkit/grid/griderror.h"
+#include "application/application.h"
+#include "forms/form.h"
+#include "gridcore/griderror.h"
 #include "umain.h"
 
 #include <QMenu>

@@ -7,8 +7,8 @@
 #include "../common/messagebox.h"
 #include "gridtesting.h"
 
-#include "toolkit/application.h"
-#include "toolkit/grid/inplaceedit.h"
+#include "application/application.h"
+#include "gridwidget/inplaceedit.h"
 
 #include <QClipboard>
 #include <QFile>

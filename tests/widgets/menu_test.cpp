@@ -3,9 +3,9 @@
 // with the mouse and the keyboard, and the keys the bar keeps from the window's controls.
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/controls/menu.h"
-#include "toolkit/error.h"
+#include "application/application.h"
+#include "controls/menu.h"
+#include "base/error.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -18,8 +18,8 @@
 #include "gridstorm.h"
 
 #include "Uabout.h"
-#include "toolkit/application.h"
-#include "toolkit/grid/inplaceedit.h"
+#include "application/application.h"
+#include "gridwidget/inplaceedit.h"
 #include "uende.h"
 #include "umain.h"
 

@@ -2,7 +2,7 @@
 // gives both back as they were when it goes, so that no handler is left writing into a pipe
 // that is closed (or whose number another file uses by then).
 
-#include "toolkit/application.h"
+#include "application/application.h"
 
 #include <QtTest>
 

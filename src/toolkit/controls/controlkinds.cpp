@@ -1,6 +1,6 @@
-#include "toolkit/controls/controls.h"
-#include "toolkit/picturefile.h"
-#include "toolkit/layout/kinds.h"
+#include "controls/controls.h"
+#include "platform/picturefile.h"
+#include "layout/kinds.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "toolkit/controls/controls.h"
+#include "controls/controls.h"
 
-#include "toolkit/fonts.h"
-#include "toolkit/form.h"
-#include "toolkit/picturefile.h"
+#include "platform/fonts.h"
+#include "forms/form.h"
+#include "platform/picturefile.h"
 
 #include <QApplication>
 #include <QKeyEvent>

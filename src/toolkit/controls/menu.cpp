@@ -1,6 +1,6 @@
-#include "toolkit/controls/menu.h"
+#include "controls/menu.h"
 
-#include "toolkit/layout/kinds.h"
+#include "layout/kinds.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "toolkit/layout/description.h"
+#include "layout/description.h"
 
-#include "toolkit/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "toolkit/controls/menu.h"
-#include "toolkit/form.h"
-#include "toolkit/layout/kinds.h"
+#include "controls/menu.h"
+#include "forms/form.h"
+#include "layout/kinds.h"
 
 #include <QWidget>
 

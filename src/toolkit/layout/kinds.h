@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/form.h"
-#include "toolkit/layout/registry.h"
+#include "forms/form.h"
+#include "layout/registry.h"
 
 // The registrations of the component kinds, one function per area of the toolkit, and the
 // property setters that every control shares.

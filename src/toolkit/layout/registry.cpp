@@ -1,9 +1,9 @@
-#include "toolkit/layout/registry.h"
+#include "layout/registry.h"
 
-#include "toolkit/application.h"
-#include "toolkit/error.h"
-#include "toolkit/form.h"
-#include "toolkit/layout/kinds.h"
+#include "application/application.h"
+#include "base/error.h"
+#include "forms/form.h"
+#include "layout/kinds.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout/description.h"
+#include "layout/description.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,0 +1,474 @@
+#include "application/application.h"
+
+#include "platform/fonts.h"
+#include "forms/form.h"
+#include "platform/picturefile.h"
+#include "application/session.h"
+#include "platform/windowframe_x11.h"
+#include "platform/windowplace_x11.h"
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The quit request travels through the event queue like any other message, so that it ends
+// a nested modal loop first and the main loop right after.
+const QEvent::Type QuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+int g_argc = 1;
+char *g_argv[2] = {nullptr, nullptr};
+
+int g_signalPipe[2] = {-1, -1};
+// What SIGTERM and SIGHUP did before the application object took them over.
+struct sigaction g_previousTerm = {};
+struct sigaction g_previousHangUp = {};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// Qt talks to a session bus where it finds one (accessibility, the desktop's settings).
+// Where none runs, the D-Bus library would start one itself (dbus-launch), a bus daemon that
+// outlives the program. The program starts no process: it is pointed at the bus the session
+// would have, which the library would have tried first, and goes without one when it is not
+// there.
+void useOnlyARunningSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray path = (runtime.isEmpty() ? QByteArray("/nonexistent") : runtime) + "/bus";
+    // Bytes outside the few that addresses take as they are are written as %XX.
+    QByteArray address = "unix:path=";
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        address += plain ? QByteArray(1, c) : '%' + QByteArray(1, c).toHex();
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+}
+
+// Settings through which Qt would scale or re-measure the windows from outside. The
+// program takes no configuration: a window's pixels, place and size follow from its layout and
+// the screen alone, so these are dropped before Qt reads them.
+const char *const g_ignoredSettings[] = {
+    "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_DPI_ADJUSTMENT_POLICY",
+    "QT_FONT_DPI",
+    "QT_USE_PHYSICAL_DPI",
+};
+
+char **programArguments(const char *programName)
+{
+    // Without a display there is nothing to show; Qt itself would abort.
+    if (!session::chooseDisplay(programName))
+        std::exit(1);
+    useOnlyARunningSessionBus();
+    for (const char *name : g_ignoredSettings)
+        qunsetenv(name);
+    // Layouts are in device pixels. A screen whose text is larger is met by scaling at
+    // creation, as the layouts expect, not by Qt enlarging every pixel.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    g_argv[0] = const_cast<char *>(programName);
+    return g_argv;
+}
+
+// The classic style, with the arrows of a menu bar's or tool bar's extension button read as the
+// program's own pictures are: Qt's style reads Qt's pictures of them through a reader that lets
+// every image plug-in look at each file first, which loads them all while the main window's
+// menu bar is made. The pictures are Qt's own; only the way they are read differs.
+class ClassicStyle : public QProxyStyle
+{
+public:
+    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        QString stem;
+        QList<int> sizes;
+        switch (which) {
+        case SP_ToolBarHorizontalExtensionButton:
+            stem = rightToLeft ? QStringLiteral("toolbar-ext-h-rtl-%1.png") : QStringLiteral("toolbar-ext-h-%1.png");
+            sizes = {8, 16, 32};
+            break;
+        case SP_ToolBarVerticalExtensionButton:
+            stem = QStringLiteral("toolbar-ext-v-%1.png");
+            sizes = {5, 10, 20};
+            break;
+        default:
+            return QProxyStyle::standardIcon(which, option, widget);
+        }
+        QIcon icon;
+        for (const int size : std::as_const(sizes)) {
+            const QImage picture = loadPictureFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + stem.arg(size));
+            if (!picture.isNull())
+                icon.addPixmap(QPixmap::fromImage(picture));
+        }
+        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+    }
+};
+
+// Qt's German texts for the toolkit's own words, read from Qt's translation file when the
+// first text is looked up (a context menu, a message box), not at start-up, where the main
+// window shows none of them.
+class GermanToolkitTexts : public QTranslator
+{
+public:
+    GermanToolkitTexts(const QString &directory, QObject *parent) : QTranslator(parent), m_directory(directory) {}
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    {
+        std::call_once(m_read, [this] {
+            // A file that cannot be read leaves the words as Qt has them.
+            [[maybe_unused]] const bool read = const_cast<GermanToolkitTexts *>(this)->load(QStringLiteral("qtbase_de"), m_directory);
+            m_hasRead = true;
+        });
+        return QTranslator::translate(context, sourceText, disambiguation, n);
+    }
+
+    // Unread, it holds nothing yet, so installing it is no change of language: Qt asks every
+    // window and itself to translate anew only for a translator that holds something.
+    bool isEmpty() const override { return !m_hasRead || QTranslator::isEmpty(); }
+
+private:
+    QString m_directory;
+    mutable std::once_flag m_read;
+    mutable std::atomic<bool> m_hasRead = false;
+};
+
+} // namespace
+
+Application::Application(const char *programName)
+    : QApplication(g_argc, programArguments(programName))
+{
+    setQuitOnLastWindowClosed(false);
+    // Menu bars belong inside their windows. A desktop offering a global menu would otherwise
+    // take them out of the window.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
+    setStyle(new ClassicStyle);
+    setPalette(colors::classicPalette());
+    fonts::registerStandIns();
+    setFont(fonts::resolve(FontSpec()));
+    setEffectEnabled(Qt::UI_AnimateMenu, false);
+    setEffectEnabled(Qt::UI_FadeMenu, false);
+    setEffectEnabled(Qt::UI_AnimateCombo, false);
+    setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    setEffectEnabled(Qt::UI_FadeTooltip, false);
+
+    // The toolkit speaks German: its own texts (the text box's context menu, standard buttons).
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (QFileInfo::exists(translations + QStringLiteral("/qtbase_de.qm")))
+        installTranslator(new GermanToolkitTexts(translations, this));
+
+    const QImage iconImage = loadPictureFile(QStringLiteral(":/pictures/mainicon.ico"));
+    m_icon = iconImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(iconImage));
+    if (m_icon.isNull() || m_icon.availableSizes().isEmpty())
+        m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+    setWindowIcon(m_icon);
+
+    keepWindowPlacesTrue(this);
+    m_entry = DesktopEntry::create();
+    m_entry->setIcon(m_icon);
+    watchTerminationSignal();
+    session::joinSession(this, programName);
+}
+
+Application::~Application()
+{
+    session::leaveSession();
+    unwatchTerminationSignal();
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+void Application::setTitle(const QString &title)
+{
+    m_title = title;
+    m_entry->setTitle(title);
+}
+
+void Application::adopt(TForm *form)
+{
+    m_forms.append(form);
+}
+
+void Application::disown(TForm *form)
+{
+    m_forms.removeAll(form);
+}
+
+void Application::formCreated(TForm *form)
+{
+    if (m_mainForm)
+        return;
+    m_mainForm = form;
+    // The main window's own system window exists from its creation on, still hidden.
+    form->winId();
+}
+
+int Application::start(const std::function<void()> &createWindows)
+{
+    // Each start is a run of its own: the end of an earlier one does not carry over.
+    m_terminated = false;
+    try {
+        m_starting = true;
+        const auto started = qScopeGuard([this] { m_starting = false; });
+        createWindows();
+    } catch (...) {
+        showStartupError(std::current_exception());
+        return 1;
+    }
+    // The loop is guarded too: an error outside the handling of any message ends the program
+    // the same way, once the windows are gone.
+    try {
+        run();
+    } catch (...) {
+        m_running = false;
+        showStartupError(std::current_exception());
+        teardown();
+        return 1;
+    }
+    teardown();
+    return 0;
+}
+
+void Application::run()
+{
+    if (!m_mainForm)
+        return;
+    m_running = true;
+    m_entry->attachMainWindow(m_mainForm);
+    m_mainForm->applyStoredGeometry();
+    m_mainForm->showNormal();
+    m_mainForm->activateWindow();
+    // Memory can run out where no handler runs, for instance while the clipboard is served to
+    // another program. That error unwinds out of the loop; it is shown like one from a handler
+    // and the loop goes on. Any other error there travels on to start.
+    while (!m_terminated) {
+        try {
+            exec();
+            break;
+        } catch (const std::bad_alloc &) {
+            reportEscapedError(std::current_exception());
+        }
+    }
+    m_running = false;
+}
+
+void Application::terminate()
+{
+    postEvent(this, new QEvent(QuitRequest));
+}
+
+void Application::teardown()
+{
+    for (const QPointer<TForm> &form : std::as_const(m_forms)) {
+        if (form)
+            form->hide();
+    }
+    for (qsizetype i = m_forms.size() - 1; i >= 0; --i)
+        delete m_forms.at(i).data();
+    m_forms.clear();
+    m_mainForm = nullptr;
+    m_entry->remove();
+}
+
+bool Application::event(QEvent *event)
+{
+    if (event->type() == QuitRequest) {
+        m_terminated = true;
+        emit quitRequestTaken();
+        // Every running loop ends: a modal showing with Cancel, then the main loop.
+        exit(0);
+        return true;
+    }
+    if (event->type() == QEvent::Quit) {
+        // The desktop ending the session asks through here; it gets the same orderly end.
+        terminate();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportEscapedError(std::current_exception());
+    }
+    return true;
+}
+
+void Application::callHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        reportEscapedError(std::current_exception());
+    }
+}
+
+void Application::reportEscapedError(std::exception_ptr error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort &) {
+        if (QWidget *grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        return;
+    } catch (const TabliError &error) {
+        message = error.message();
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("Zu wenig Arbeitsspeicher");
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        // Something that is not an error object at all still has to be reported.
+        message = QStringLiteral("Unbekannter Fehler");
+    }
+    if (Application *app = instance())
+        app->handleEscapedError(message);
+    else
+        qCritical("%s", qPrintable(message));
+}
+
+void Application::handleEscapedError(const QString &message)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    // The other windows are disabled at once, not when the box opens: input that is already
+    // queued must not reach them meanwhile.
+    ++m_errorsPendingOrShowing;
+    disableWindowsForError();
+    // The box opens from the queue, after the failed handler has fully unwound.
+    QTimer::singleShot(0, this, [this, message] {
+        showError(message);
+        --m_errorsPendingOrShowing;
+        enableWindowsAfterErrors();
+    });
+}
+
+void Application::disableWindowsForError()
+{
+    for (QWidget *window : topLevelWidgets()) {
+        if (window->isVisible() && window->isEnabled() && !qobject_cast<QMessageBox *>(window)) {
+            window->setEnabled(false);
+            m_disabledForErrors.append(window);
+        }
+    }
+}
+
+void Application::enableWindowsAfterErrors()
+{
+    if (m_errorsPendingOrShowing > 0)
+        return;
+    const QList<QPointer<QWidget>> disabled = std::exchange(m_disabledForErrors, {});
+    for (const QPointer<QWidget> &window : disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
+}
+
+void Application::showError(const QString &message)
+{
+    QPointer<QWidget> previous = activeWindow();
+    ++m_errorsPendingOrShowing;
+    disableWindowsForError();
+    {
+        // However the box ends, the windows it disabled come back.
+        const auto enableAgain = qScopeGuard([this] {
+            --m_errorsPendingOrShowing;
+            enableWindowsAfterErrors();
+        });
+        QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok);
+        windowframe::keepDialogFrame(&box);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    if (previous)
+        previous->activateWindow();
+}
+
+void Application::showStartupError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TabliError &error) {
+        showStartupError(error.kind(), error.message());
+    } catch (const std::bad_alloc &) {
+        showStartupError(QStringLiteral("std::bad_alloc"), QStringLiteral("Zu wenig Arbeitsspeicher"));
+    } catch (const std::exception &error) {
+        showStartupError(QStringLiteral("std::exception"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        showStartupError(QStringLiteral("unbekannt"), QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void Application::showStartupError(const QString &kind, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Anwendungsfehler"),
+                    QStringLiteral("Fehler der Art %1: %2").arg(kind, message), QMessageBox::Ok);
+    windowframe::keepDialogFrame(&box);
+    box.exec();
+}
+
+void Application::watchTerminationSignal()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
+        terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGHUP, &action, &g_previousHangUp);
+}
+
+void Application::unwatchTerminationSignal()
+{
+    if (g_signalPipe[0] < 0)
+        return;
+    // The handlers go before the pipe they write to: a signal arriving later must not write
+    // into whatever file comes to use the pipe's number next.
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGHUP, &g_previousHangUp, nullptr);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}

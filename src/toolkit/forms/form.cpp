@@ -1,0 +1,603 @@
+#include "forms/form.h"
+
+#include "application/application.h"
+#include "controls/menu.h"
+#include "base/error.h"
+#include "layout/description.h"
+#include "layout/registry.h"
+#include "platform/windowframe_x11.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whole-pixel scaling with rounding, as layouts have always been scaled.
+int scaled(int value, int numerator, int denominator)
+{
+    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
+
+bool hasCommandModifier(const QKeyEvent *event)
+{
+    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+} // namespace
+
+QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns, const QList<QRect> &previous)
+{
+    QList<QRect> result = previous;
+    QRect rest = client;
+    // The edges are taken in the order top, bottom, left, right, then the client control,
+    // each group in stored order. Edge controls keep their own height or width; a
+    // client-aligned control for which nothing remains keeps the bounds it had.
+    for (Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
+        for (qsizetype i = 0; i < aligns.size(); ++i) {
+            if (aligns.at(i) != pass)
+                continue;
+            const QSize own = previous.at(i).size();
+            switch (pass) {
+            case Align::Top:
+                result[i] = QRect(rest.left(), rest.top(), rest.width(), own.height());
+                rest.setTop(rest.top() + own.height());
+                break;
+            case Align::Bottom:
+                result[i] = QRect(rest.left(), rest.bottom() + 1 - own.height(), rest.width(), own.height());
+                rest.setBottom(rest.bottom() - own.height());
+                break;
+            case Align::Left:
+                result[i] = QRect(rest.left(), rest.top(), own.width(), rest.height());
+                rest.setLeft(rest.left() + own.width());
+                break;
+            case Align::Right:
+                result[i] = QRect(rest.right() + 1 - own.width(), rest.top(), own.width(), rest.height());
+                rest.setRight(rest.right() - own.width());
+                break;
+            case Align::Client:
+                if (rest.width() > 0 && rest.height() > 0)
+                    result[i] = rest;
+                break;
+            case Align::None:
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+struct TForm::PendingDescription
+{
+    QString fileName;
+    layout::Node root;
+};
+
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setFontSpec(m_font);
+}
+
+TForm::~TForm()
+{
+    if (m_modalLoop)
+        m_modalLoop->exit();
+}
+
+namespace {
+
+QString storedDescriptionName(const QObject *form)
+{
+    return QStringLiteral(":/layouts/%1.layout").arg(QString::fromLatin1(form->metaObject()->className()));
+}
+
+QByteArray readStoredDescription(const QObject *form)
+{
+    QFile file(storedDescriptionName(form));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ResourceNotFound(QString::fromLatin1(form->metaObject()->className()));
+    return file.readAll();
+}
+
+} // namespace
+
+void TForm::loadDescription()
+{
+    loadDescription(storedDescriptionName(this), readStoredDescription(this));
+}
+
+void TForm::loadDescription(const QString &fileName, const QByteArray &text)
+{
+    apply(fileName, layout::parseDescription(fileName, text));
+}
+
+void TForm::readDescriptionForLater()
+{
+    const QString fileName = storedDescriptionName(this);
+    m_pendingDescription = std::make_unique<PendingDescription>(
+        PendingDescription{fileName, layout::parseDescription(fileName, readStoredDescription(this))});
+}
+
+void TForm::build()
+{
+    if (!m_pendingDescription)
+        return;
+    // Taken first, so that a description that fails is not applied a second time over what
+    // it made before it failed.
+    const std::unique_ptr<PendingDescription> pending = std::move(m_pendingDescription);
+    apply(pending->fileName, pending->root);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void TForm::apply(const QString &fileName, const layout::Node &root)
+{
+    layout::Loader(this, fileName).apply(root);
+
+    if (m_borderStyle == BorderStyle::Dialog) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        windowframe::keepDialogFrame(this);
+    } else {
+        setWindowFlags(Qt::Window);
+    }
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+    scaleAtCreation(dpi, fonts::textHeight(fonts::resolve(m_font)));
+
+    if (m_storesClientSize)
+        setFixedSize(m_clientSize);
+    else
+        resize(m_outer.size());
+    move(m_outer.topLeft());
+    layoutFrameParts();
+}
+
+void TForm::scaleAtCreation(int screenDpi, int measured)
+{
+    // A font laid out at 96 dpi grows with a finer screen, unless it already is the size
+    // the toolkit uses there by default.
+    const int defaultHeight = -scaled(8, screenDpi, 72);
+    if (screenDpi != m_pixelsPerInch && m_font.height != defaultHeight) {
+        FontSpec font = m_font;
+        font.height = scaled(font.height, screenDpi, m_pixelsPerInch);
+        setFontSpec(font);
+        measured = fonts::textHeight(fonts::resolve(font));
+    }
+    if (m_textHeight <= 0 || measured == m_textHeight)
+        return;
+    for (ControlInfo &control : m_controls) {
+        const QRect b = control.bounds;
+        control.bounds = QRect(scaled(b.left(), measured, m_textHeight), scaled(b.top(), measured, m_textHeight),
+                               scaled(b.width(), measured, m_textHeight),
+                               scaled(b.height(), measured, m_textHeight));
+        control.widget->setGeometry(control.bounds);
+        if (control.ownFont) {
+            control.font.height = scaled(control.font.height, measured, m_textHeight);
+            control.widget->setFont(fonts::resolve(control.font));
+        }
+    }
+    if (m_storesClientSize)
+        m_clientSize = QSize(scaled(m_clientSize.width(), measured, m_textHeight),
+                             scaled(m_clientSize.height(), measured, m_textHeight));
+}
+
+void TForm::setFontSpec(const FontSpec &font)
+{
+    m_font = font;
+    setFont(fonts::resolve(font));
+    QPalette p = palette();
+    const QColor color = colors::named(font.color, p);
+    if (color.isValid()) {
+        p.setColor(QPalette::WindowText, color);
+        p.setColor(QPalette::ButtonText, color);
+        p.setColor(QPalette::Text, color);
+        setPalette(p);
+    }
+}
+
+void TForm::setMainMenu(TMainMenu *menu)
+{
+    m_mainMenu = menu;
+    delete m_menuBar;
+    m_menuBar = menu ? menu->createMenuBar(this) : nullptr;
+    layoutFrameParts();
+}
+
+void TForm::addControl(const ControlInfo &info)
+{
+    m_controls.append(info);
+    // A control says once, when it is made, whether it takes the dialog keys itself.
+    m_controls.last().wantsAllKeys = info.widget->property("wantsAllKeys").toBool();
+    info.widget->installEventFilter(this);
+}
+
+ControlInfo *TForm::controlInfo(QWidget *widget)
+{
+    for (ControlInfo &control : m_controls) {
+        if (control.widget == widget)
+            return &control;
+    }
+    return nullptr;
+}
+
+void TForm::applyStoredGeometry()
+{
+    if (m_storesClientSize)
+        return;
+    // The stored size is the outer one. A window not yet mapped asks the window manager for
+    // the frame it will get, so that it is mapped at its final size; where no answer comes,
+    // the client area is made to fit once the window manager has framed the window.
+    QMargins frame;
+    if (QWindow *window = windowHandle())
+        frame = window->frameMargins();
+    bool known = !frame.isNull();
+    if (!known && !isVisible()) {
+        if (const std::optional<QMargins> asked = windowframe::requestFrameExtents(this)) {
+            frame = *asked;
+            known = true;
+            m_askedFrame = frame;
+        }
+    }
+    const QSize client(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
+    if (m_askedFrame && !isVisible()) {
+        // Qt places a window that it has not seen framed yet by its client area.
+        setGeometry(QRect(m_outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+    } else {
+        resize(client);
+        move(m_outer.topLeft());
+    }
+    m_geometryFromFrame = known;
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The menu bar asks for another height when its titles need more or fewer lines.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutFrameParts();
+    if (event->type() == QEvent::WindowActivate && m_inShowing)
+        m_activatedInShowing = true;
+    const bool mayKnowFrame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
+        || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
+    const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame || m_askedFrame;
+    if (!mayKnowFrame || !isVisible() || !waitsForFrame)
+        return handled;
+    const QWindow *window = windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.isNull())
+        return handled;
+    // The first time the frame is known, the outer size is made right.
+    if (!m_geometryFromFrame && !m_storesClientSize)
+        applyStoredGeometry();
+    // Once framed, Qt takes the X server's word for where the window is. Some window
+    // managers correct the frame's place while mapping, or send stale notices about it,
+    // without the window hearing the last word, and Qt would go on placing menus by what it
+    // last heard.
+    if (m_askedFrame) {
+        m_askedFrame.reset();
+        windowframe::syncPlaceFromServer(this);
+    }
+    // A window centred with a borrowed frame is centred again if its own turns out otherwise.
+    if (m_centringFrame) {
+        const QMargins guessed = *m_centringFrame;
+        m_centringFrame.reset();
+        if (guessed != frame)
+            centreOnScreen(frame);
+    }
+    return handled;
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrameParts();
+}
+
+void TForm::layoutFrameParts()
+{
+    int top = 0;
+    if (m_menuBar) {
+        top = m_menuBar->heightForWidth(width());
+        if (top <= 0)
+            top = m_menuBar->sizeHint().height();
+        m_menuBar->setGeometry(0, 0, width(), top);
+    }
+    m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+    realign();
+}
+
+void TForm::realign()
+{
+    // Controls are aligned within their own parent, in stored order.
+    QList<QWidget *> parents;
+    for (const ControlInfo &control : std::as_const(m_controls)) {
+        QWidget *parent = control.widget->parentWidget();
+        if (control.align != Align::None && !parents.contains(parent))
+            parents.append(parent);
+    }
+    for (QWidget *parent : std::as_const(parents)) {
+        QList<ControlInfo *> members;
+        QList<Align> aligns;
+        QList<QRect> previous;
+        for (ControlInfo &control : m_controls) {
+            if (control.widget->parentWidget() == parent && control.align != Align::None) {
+                members.append(&control);
+                aligns.append(control.align);
+                previous.append(control.widget->geometry());
+            }
+        }
+        const QList<QRect> placed = alignControls(parent->rect(), aligns, previous);
+        for (qsizetype i = 0; i < members.size(); ++i)
+            members.at(i)->widget->setGeometry(placed.at(i));
+    }
+}
+
+int TForm::ShowModal()
+{
+    // Its place and focus come from the description, before it is shown.
+    build();
+    if (isVisible() || m_modalLoop)
+        throw InvalidOperation(QStringLiteral("Ein sichtbares Fenster kann nicht modal gemacht werden"));
+    Application *app = Application::instance();
+    if (app && app->terminated())
+        return 2;
+
+    QPointer<QWidget> previousActive = QApplication::activeWindow();
+    if (previousActive == this)
+        previousActive = nullptr;
+    QPointer<TForm> guard(this);
+    // Should a handler throw while the window shows, the showing is undone before the error
+    // travels on, so that the window can be shown again. A window gone meanwhile is left alone.
+    auto undo = qScopeGuard([this, guard] {
+        if (!guard)
+            return;
+        m_modalLoop = nullptr;
+        m_inShowing = false;
+        hide();
+        setWindowModality(Qt::NonModal);
+    });
+    m_inShowing = true;
+    m_activatedInShowing = false;
+    m_modalResult = 0;
+    setWindowModality(Qt::ApplicationModal);
+    placeForShowing();
+    if (app)
+        app->desktopEntry()->windowAboutToShow(this);
+    show();
+    raise();
+    activateWindow();
+
+    QWidget *focus = m_rememberedControl;
+    if (!focus)
+        focus = m_activeControl;
+    if (!focus) {
+        const QList<QWidget *> cycle = focusCycle(nullptr, true);
+        focus = cycle.isEmpty() ? nullptr : cycle.first();
+    }
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+
+    // The activation event belongs to the showing, not to the window manager's activation,
+    // which comes again whenever the user returns from another program.
+    emit modalShowingStarted();
+    if (guard && m_onActivate) {
+        // A copy, since the handler may destroy the window and its handlers with it.
+        const std::function<void(QObject *)> onActivate = m_onActivate;
+        onActivate(this);
+    }
+    // The activation handler may have destroyed the window: nothing of it is touched before
+    // this is known.
+    if (!guard)
+        return 2;
+
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    if (m_modalResult == 0)
+        loop.exec(QEventLoop::DialogExec);
+    if (!guard)
+        return 2;
+    undo.dismiss();
+    m_modalLoop = nullptr;
+    // A loop that ended without a result ended because the program is terminating.
+    if (m_modalResult == 0)
+        m_modalResult = 2;
+
+    // The window's own focus control, which it keeps even while another program is active.
+    if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
+        m_rememberedControl = focused;
+    m_placedOnce = true;
+    m_centringFrame.reset();
+    m_outer.moveTopLeft(pos());
+    // The user may have gone to another program meanwhile; that one keeps the activation.
+    // A window that was closed before its activation arrived still counts as active.
+    const bool userWentAway = m_activatedInShowing && !isActiveWindow();
+    const bool handBack = !userWentAway && previousActive && previousActive->isVisible();
+    m_inShowing = false;
+    // The activation goes back before the window goes: once it is gone, the window manager
+    // would give it to whichever window had it last, perhaps another program's.
+    if (handBack)
+        previousActive->activateWindow();
+    hide();
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != 0 && m_modalLoop)
+        m_modalLoop->exit();
+}
+
+void TForm::placeForShowing()
+{
+    if (m_placedOnce || m_position != Position::ScreenCenter) {
+        move(m_outer.topLeft());
+        return;
+    }
+    // Centred on the whole screen by the outer size. The frame of a window not yet shown is
+    // not known; the main window's, which the same window manager has framed already, stands
+    // in until it is (see event()).
+    QMargins frame;
+    if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull()) {
+        frame = own->frameMargins();
+    } else {
+        if (Application *app = Application::instance(); app && app->mainForm() && app->mainForm()->windowHandle())
+            frame = app->mainForm()->windowHandle()->frameMargins();
+        m_centringFrame = frame;
+    }
+    centreOnScreen(frame);
+}
+
+void TForm::centreOnScreen(const QMargins &frame)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(0, 0);
+    const int outerWidth = width() + frame.left() + frame.right();
+    const int outerHeight = height() + frame.top() + frame.bottom();
+    const int left = std::max(0, (screenSize.width() - outerWidth) / 2);
+    const int top = std::max(0, (screenSize.height() - outerHeight) / 2);
+    m_outer.moveTopLeft(QPoint(left, top));
+    move(left, top);
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // The window itself is never hidden by a close request: the main window ends the
+    // program, and a modal window ends its showing with Cancel.
+    event->ignore();
+    Application *app = Application::instance();
+    if (app && app->mainForm() == this) {
+        app->terminate();
+        return;
+    }
+    if (m_modalLoop) {
+        SetModalResult(2);
+        return;
+    }
+    hide();
+}
+
+QWidget *TForm::activeButton() const
+{
+    QWidget *focused = focusWidget();
+    if (focused && isAncestorOf(focused) && qobject_cast<QPushButton *>(focused))
+        return focused;
+    for (const ControlInfo &control : m_controls) {
+        if (auto *button = qobject_cast<QPushButton *>(control.widget); button && button->property("isDefault").toBool())
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> TForm::focusCycle(QWidget *from, bool tabStopsOnly) const
+{
+    QList<const ControlInfo *> candidates;
+    for (const ControlInfo &control : m_controls) {
+        if (!control.canFocus || (tabStopsOnly && !control.tabStop))
+            continue;
+        if (!control.widget->isVisibleTo(const_cast<TForm *>(this)) || !control.widget->isEnabled())
+            continue;
+        if (!tabStopsOnly && from && control.widget->parentWidget() != from->parentWidget())
+            continue;
+        candidates.append(&control);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const ControlInfo *a, const ControlInfo *b) {
+        return a->tabOrder < b->tabOrder;
+    });
+    QList<QWidget *> widgets;
+    for (const ControlInfo *control : candidates)
+        widgets.append(control->widget);
+    return widgets;
+}
+
+void TForm::moveFocus(QWidget *from, bool forward, bool tabStopsOnly)
+{
+    QList<QWidget *> cycle = focusCycle(from, tabStopsOnly);
+    if (cycle.isEmpty())
+        return;
+    qsizetype at = cycle.indexOf(from);
+    if (at < 0)
+        at = forward ? -1 : 0;
+    const qsizetype next = (at + (forward ? 1 : cycle.size() - 1)) % cycle.size();
+    cycle.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const ControlInfo *info = widget ? controlInfo(widget) : nullptr;
+        // Controls that take these keys for themselves (the grid) are left alone.
+        if (info && !info->wantsAllKeys && handleDialogKey(widget, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm::handleDialogKey(QWidget *control, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!hasCommandModifier(event)) {
+            if (auto *button = qobject_cast<QAbstractButton *>(activeButton()))
+                button->click();
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (!hasCommandModifier(event)) {
+            for (const ControlInfo &info : std::as_const(m_controls)) {
+                if (auto *button = qobject_cast<QAbstractButton *>(info.widget); button && button->property("isCancel").toBool()) {
+                    button->click();
+                    break;
+                }
+            }
+        }
+        return true;
+    case Qt::Key_Tab:
+        moveFocus(control, !(event->modifiers() & Qt::ShiftModifier), true);
+        return true;
+    case Qt::Key_Backtab:
+        moveFocus(control, false, true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveFocus(control, false, false);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveFocus(control, true, false);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/fonts.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenuBar;
+class TMainMenu;
+namespace layout {
+struct Node;
+}
+
+// How a control is placed when its parent's client area changes size.
+enum class Align { None, Top, Bottom, Left, Right, Client };
+
+// The stored layout facts about one control: what a description set and what scaling and
+// alignment work from. The widget itself holds the current geometry.
+struct ControlInfo
+{
+    QWidget *widget = nullptr;
+    QRect bounds;            // as stored, relative to the parent, then as scaled
+    Align align = Align::None;
+    int tabOrder = -1;       // -1: not set
+    bool tabStop = false;    // reached by Tab
+    bool canFocus = false;   // reached by the arrow keys and by Tab when a tab stop
+    bool ownFont = false;    // the control's font is its own, not its parent's
+    bool wantsAllKeys = false; // takes Enter, Esc, Tab and the arrows itself (the grid)
+    FontSpec font;
+};
+
+// Places aligned controls in `client` in their stored order, as the toolkit always has: each
+// aligned control takes its edge of what remains, and a client-aligned one takes the rest.
+// A control for which nothing remains keeps `previous`, its bounds before.
+QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns,
+                           const QList<QRect> &previous);
+
+// A top-level window built from its stored description. Program windows derive from it and
+// add nothing but their component fields and event handlers.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class BorderStyle { Sizeable, Dialog };
+    enum class Position { Designed, ScreenCenter };
+
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    // Reads ":/layouts/<class name>.layout" and applies it; ResourceNotFound when it is
+    // missing, LayoutError when it is wrong.
+    void loadDescription();
+    // The same from a given description text, for windows that carry their own.
+    void loadDescription(const QString &fileName, const QByteArray &text);
+    // Reads and checks the stored description as loadDescription() does, with the same
+    // errors, but applies it only when the window is first needed: when it is first shown, or
+    // when build() is called. Until then the window has no controls.
+    void readDescriptionForLater();
+    // Applies a description read for later; does nothing when there is none left to apply.
+    void build();
+    bool isBuilt() const { return !m_pendingDescription; }
+    void setVisible(bool visible) override;
+
+    // Shows the window modally and returns its modal result (never 0).
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int result);
+    bool isShowingModally() const { return m_modalLoop != nullptr; }
+
+    // Asks the window to close, as its close box does.
+    void Close();
+
+    QWidget *clientArea() const { return m_client; }
+    QMenuBar *menuBarWidget() const { return m_menuBar; }
+
+    // Stored settings, as the description gave them (and the scaling at creation changed).
+    QRect storedOuter() const { return m_outer; }
+    QSize storedClientSize() const { return m_clientSize; }
+    bool storesClientSize() const { return m_storesClientSize; }
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    int textHeight() const { return m_textHeight; }
+    int pixelsPerInch() const { return m_pixelsPerInch; }
+    const FontSpec &fontSpec() const { return m_font; }
+    QList<ControlInfo> &controls() { return m_controls; }
+    ControlInfo *controlInfo(QWidget *widget);
+
+    // The window's outer size is what the description stores; the frame the window manager
+    // adds is only known once the window is on screen, so the client size follows from it.
+    void applyStoredGeometry();
+
+    // Runs the scaling at creation against the given screen facts; `measured` is the height
+    // of "0" in the window's font as it is now.
+    void scaleAtCreation(int screenDpi, int measured);
+
+    // Lays out the aligned controls of the client area again.
+    void realign();
+
+    // Used by the description's setters.
+    void setStoredLeft(int v) { m_outer.moveLeft(v); }
+    void setStoredTop(int v) { m_outer.moveTop(v); }
+    void setStoredWidth(int v) { m_outer.setWidth(v); }
+    void setStoredHeight(int v) { m_outer.setHeight(v); }
+    void setStoredClientWidth(int v) { m_clientSize.setWidth(v); m_storesClientSize = true; }
+    void setStoredClientHeight(int v) { m_clientSize.setHeight(v); m_storesClientSize = true; }
+    void setBorderStyle(BorderStyle style) { m_borderStyle = style; }
+    void setPosition(Position position) { m_position = position; }
+    void setPixelsPerInch(int v) { m_pixelsPerInch = v; }
+    void setTextHeight(int v) { m_textHeight = v; }
+    void setFontSpec(const FontSpec &font);
+    void setActiveControl(QWidget *control) { m_activeControl = control; }
+    void setOnActivate(std::function<void(QObject *)> handler) { m_onActivate = std::move(handler); }
+    void setMainMenu(TMainMenu *menu);
+    void addControl(const ControlInfo &info);
+
+signals:
+    void modalShowingStarted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct PendingDescription;
+    void apply(const QString &fileName, const layout::Node &root);
+    bool handleDialogKey(QWidget *control, QKeyEvent *event);
+    QWidget *activeButton() const;
+    QList<QWidget *> focusCycle(QWidget *from, bool tabStopsOnly) const;
+    void moveFocus(QWidget *from, bool forward, bool tabStopsOnly);
+    void placeForShowing();
+    void centreOnScreen(const QMargins &frame);
+    void endModalLoop();
+    void layoutFrameParts();
+
+    QRect m_outer{0, 0, 0, 0};
+    QSize m_clientSize;
+    bool m_storesClientSize = false;
+    BorderStyle m_borderStyle = BorderStyle::Sizeable;
+    Position m_position = Position::Designed;
+    int m_pixelsPerInch = 96;
+    int m_textHeight = 0;
+    FontSpec m_font;
+    QPointer<QWidget> m_activeControl;
+    QPointer<QWidget> m_rememberedControl;
+    std::function<void(QObject *)> m_onActivate;
+    TMainMenu *m_mainMenu = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QWidget *m_client = nullptr;
+    QList<ControlInfo> m_controls;
+    bool m_placedOnce = false;
+    // The frame a first centring assumed, until the window's own frame is known.
+    std::optional<QMargins> m_centringFrame;
+    bool m_geometryFromFrame = false;
+    // The frame the window manager announced before the first mapping, until the real one is
+    // known.
+    std::optional<QMargins> m_askedFrame;
+    int m_modalResult = 0;
+    bool m_inShowing = false;
+    bool m_activatedInShowing = false;
+    class QEventLoop *m_modalLoop = nullptr;
+    std::unique_ptr<PendingDescription> m_pendingDescription;
+};

@@ -1,0 +1,98 @@
+#include "gridwidget/stringgrid.h"
+#include "layout/kinds.h"
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace layout {
+
+namespace {
+
+TStringGrid *asGrid(QObject *object)
+{
+    return static_cast<TStringGrid *>(object);
+}
+
+// Changes one of the grid's settings. Settings that no grid can have (a fixed column for every
+// column, say) are the description's fault.
+void changeSettings(QObject *object, const Property &property, Loader &loader,
+                    const std::function<void(GridSettings &)> &change)
+{
+    GridSettings settings = asGrid(object)->settings();
+    change(settings);
+    try {
+        asGrid(object)->setSettings(settings);
+    } catch (const std::invalid_argument &error) {
+        loader.fail(property.line, QString::fromUtf8(error.what()));
+    }
+}
+
+Setter integerSetting(int GridSettings::*member)
+{
+    return [member](QObject *o, const Property &p, Loader &l) {
+        const qint64 value = l.integer(p);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            l.fail(p.line, QStringLiteral("%1 is out of range").arg(p.name));
+        changeSettings(o, p, l, [member, value](GridSettings &s) { s.*member = static_cast<int>(value); });
+    };
+}
+
+QString colourName(const Property &property, Loader &loader)
+{
+    const QString name = loader.name(property);
+    if (!colors::isKnown(name))
+        loader.fail(property.line, QStringLiteral("unknown colour %1").arg(name));
+    return name;
+}
+
+} // namespace
+
+void registerGridKinds(Registry &registry)
+{
+    Kind kind;
+    kind.name = QStringLiteral("TStringGrid");
+    kind.create = [](QObject *, QWidget *container, Loader &l) -> QObject * {
+        return makeControl<TStringGrid>(container, l, true, true);
+    };
+    addControlSetters(kind);
+    auto &s = kind.setters;
+    s[QStringLiteral("ColCount")] = integerSetting(&GridSettings::ColCount);
+    s[QStringLiteral("RowCount")] = integerSetting(&GridSettings::RowCount);
+    s[QStringLiteral("DefaultColWidth")] = integerSetting(&GridSettings::DefaultColWidth);
+    s[QStringLiteral("DefaultRowHeight")] = integerSetting(&GridSettings::DefaultRowHeight);
+    s[QStringLiteral("FixedCols")] = integerSetting(&GridSettings::FixedCols);
+    s[QStringLiteral("FixedRows")] = integerSetting(&GridSettings::FixedRows);
+    s[QStringLiteral("GridLineWidth")] = integerSetting(&GridSettings::GridLineWidth);
+    s[QStringLiteral("Options")] = [](QObject *o, const Property &p, Loader &l) {
+        GridOptions options;
+        for (const QString &name : l.set(p)) {
+            const std::optional<GridOption> option = gridOptionFromName(name);
+            if (!option)
+                l.fail(p.line, QStringLiteral("unknown grid option %1").arg(name));
+            options |= *option;
+        }
+        changeSettings(o, p, l, [options](GridSettings &settings) { settings.Options = options; });
+    };
+    s[QStringLiteral("ScrollBars")] = [](QObject *o, const Property &p, Loader &l) {
+        const int choice = l.choice(p, {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
+                                        QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
+        changeSettings(o, p, l, [choice](GridSettings &settings) {
+            settings.ScrollBars = static_cast<GridScrollBars>(choice);
+        });
+    };
+    s[QStringLiteral("BorderStyle")] = [](QObject *o, const Property &p, Loader &l) {
+        const int choice = l.choice(p, {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
+        asGrid(o)->setBorderStyle(choice == 0 ? TStringGrid::BorderStyle::None : TStringGrid::BorderStyle::Single);
+    };
+    s[QStringLiteral("Ctl3D")] = [](QObject *o, const Property &p, Loader &l) { asGrid(o)->setCtl3D(l.boolean(p)); };
+    s[QStringLiteral("Color")] = [](QObject *o, const Property &p, Loader &l) {
+        asGrid(o)->setColorName(colourName(p, l));
+    };
+    s[QStringLiteral("FixedColor")] = [](QObject *o, const Property &p, Loader &l) {
+        asGrid(o)->setFixedColorName(colourName(p, l));
+    };
+    registry.add(kind);
+}
+
+} // namespace layout

@@ -1,0 +1,1015 @@
+#include "gridwidget/stringgrid.h"
+
+#include "gridcore/griderror.h"
+#include "gridcore/gridnavigation.h"
+#include "platform/fonts.h"
+#include "gridwidget/gridpainter.h"
+#include "gridwidget/gridsizinginput.h"
+#include "gridwidget/inplaceedit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The name of the application's style, or of the style it adds to.
+QString applicationStyleName()
+{
+    const QStyle *style = QApplication::style();
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+
+// The application's style, with the scroll box as long as the bar is wide: the classic box
+// of a bar that does not show how much of the whole is in view.
+class GridScrollBarStyle : public QProxyStyle
+{
+public:
+    explicit GridScrollBarStyle(QObject *owner) : QProxyStyle(applicationStyleName()) { setParent(owner); }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarSliderMin)
+            return QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // The trough is a dotted pattern. The raster engine spreads a pattern fill over many lines
+    // across a pool of threads, and starting those costs far more than filling a trough, the
+    // first time most of all: the trough is filled in bands too short for that.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) || option->rect.height() <= troughBand) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        QStyleOptionSlider band = slider ? *slider : QStyleOptionSlider();
+        if (!slider)
+            static_cast<QStyleOption &>(band) = *option;
+        const QRect whole = option->rect;
+        for (int top = whole.top(); top <= whole.bottom(); top += troughBand) {
+            band.rect = QRect(whole.left(), top, whole.width(), std::min(troughBand, whole.bottom() + 1 - top));
+            QProxyStyle::drawControl(element, &band, painter, widget);
+        }
+    }
+
+private:
+    static constexpr int troughBand = 64;
+};
+
+// A scroll bar of the grid. The grid ignores the wheel, and so must its bars. When the view
+// moves, only the box's old and new places are drawn again, and of the bar only the trough and
+// the box, while no button of the mouse holds a part of the bar pressed. The trough and the
+// box are drawn once by the style and then copied.
+class GridScrollBar : public QScrollBar
+{
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setRange(0, GridCore::scrollBarMaximum);
+        setTracking(false);
+        // Without a page size the box keeps the style's fixed size, whatever the range.
+        setPageStep(0);
+        setSingleStep(1);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_pressed) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            m_pressedPart = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+            m_overPressedPart = true;
+        }
+        m_pressed = true;
+        QScrollBar::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QScrollBar::mouseReleaseEvent(event);
+        m_pressed = event->buttons() != Qt::NoButton;
+    }
+
+    // A pressed arrow or trough is drawn sunken while the pointer is over it. Qt repaints it when
+    // the pointer leaves it, but coming back it only repeats the action, which repaints nothing
+    // when the view is already at that end: the part is drawn again whenever its look changes.
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QScrollBar::mouseMoveEvent(event);
+        if (!m_pressed || m_pressedPart == QStyle::SC_None || m_pressedPart == QStyle::SC_ScrollBarSlider)
+            return;
+        const bool over = partRect(m_pressedPart).contains(event->position().toPoint());
+        if (over != m_overPressedPart) {
+            m_overPressedPart = over;
+            update();
+        }
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        const bool boxOnly = !m_boxMoved.isNull() && m_boxMoved.contains(event->rect()) && !m_pressed;
+        m_boxMoved = QRect();
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        if (m_pressed) {
+            // A pressed arrow or trough is drawn sunken.
+            QScrollBar::paintEvent(event);
+        } else {
+            // The trough, then the arrows and the box over it. When only the box moved, the
+            // trough where it was and the box where it is are all there is to draw.
+            drawCaches(option, box);
+            QPainter painter(this);
+            painter.drawPixmap(event->rect(), m_trough, event->rect());
+            if (!boxOnly) {
+                QStyleOptionSlider arrows = option;
+                arrows.subControls = QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarAddLine;
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &arrows, &painter, this);
+            }
+            painter.drawPixmap(box.topLeft(), m_box);
+        }
+        m_paintedBox = box;
+    }
+
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderValueChange || m_pressed || m_paintedBox.isNull()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const QRect box = boxRect();
+        if (box != m_paintedBox) {
+            m_boxMoved |= box.united(m_paintedBox);
+            update(box.united(m_paintedBox));
+        }
+    }
+
+private:
+    // The trough and the unpressed box as the style draws them, kept so that a move of the box
+    // is two copies of pixels. The trough's dots line up with the bar's own origin.
+    void drawCaches(QStyleOptionSlider option, const QRect &box)
+    {
+        if (cachesFit(option, box))
+            return;
+        option.state &= ~(QStyle::State_Sunken | QStyle::State_MouseOver);
+        option.activeSubControls = QStyle::SC_None;
+        m_trough = QPixmap(size());
+        QPainter trough(&m_trough);
+        option.rect = rect();
+        style()->drawControl(QStyle::CE_ScrollBarSubPage, &option, &trough, this);
+        m_box = QPixmap(box.size());
+        QPainter boxPainter(&m_box);
+        option.rect = QRect(QPoint(0, 0), box.size());
+        style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &boxPainter, this);
+        m_cachedLook = lookOf(option);
+    }
+
+    bool cachesFit(const QStyleOptionSlider &option, const QRect &box) const
+    {
+        return !m_trough.isNull() && m_trough.size() == size() && m_box.size() == box.size()
+            && m_cachedLook == lookOf(option);
+    }
+
+    static QPair<qint64, int> lookOf(const QStyleOptionSlider &option)
+    {
+        const int state = int(option.state & QStyle::State_Enabled) | (int(option.palette.currentColorGroup()) << 1);
+        return {option.palette.cacheKey(), state};
+    }
+
+    QRect partRect(QStyle::SubControl part) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+    }
+
+    QRect boxRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect m_paintedBox;
+    QRect m_boxMoved;
+    bool m_pressed = false;
+    QStyle::SubControl m_pressedPart = QStyle::SC_None;
+    bool m_overPressedPart = false;
+    QPixmap m_trough;
+    QPixmap m_box;
+    QPair<qint64, int> m_cachedLook;
+};
+
+ScrollAction scrollActionOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollAction::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollAction::LineForward;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollAction::PageBack;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollAction::PageForward;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollAction::ToStart;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollAction::ToEnd;
+    default:
+        return ScrollAction::ToPosition;
+    }
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_place, font())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // The window's dialog keys (Enter, Esc, Tab, the arrows) are the grid's own.
+    setProperty("wantsAllKeys", true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    // Every pixel is drawn by the grid, which lets moving the view shift what is on screen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A dead key or a Compose sequence typed on the grid arrives as composed text from the
+    // input method, not as a key: the grid must take part in it for the letter to open the
+    // editor, as a plain key does.
+    setAttribute(Qt::WA_InputMethodEnabled);
+
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        auto *bar = new GridScrollBar(axis == Axis::Horizontal ? Qt::Horizontal : Qt::Vertical, this);
+        bar->hide();
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, axis](int action) { scrollBarAction(axis, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this, [this, axis](int value) { scrollBarValueChanged(axis, value); });
+        m_bars[axis == Axis::Horizontal ? 0 : 1] = bar;
+    }
+    // Made after the bars, so that it outlives them: children go in the order they came.
+    auto *barStyle = new GridScrollBarStyle(this);
+    for (QScrollBar *bar : m_bars)
+        bar->setStyle(barStyle);
+    m_sizing = std::make_unique<GridSizingInput>(*this);
+    updateAvailableSize();
+}
+
+TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::setSettings(const GridSettings &settings)
+{
+    // The texts go, and with them the one the editor was bound to.
+    if (m_editor) {
+        m_boundCell.reset();
+        m_editor->unbind();
+        m_editor->hide();
+    }
+    m_core.configure(settings);
+    updateAvailableSize();
+    layoutScrollBars();
+    update();
+}
+
+void TStringGrid::setBorderStyle(BorderStyle style)
+{
+    m_borderStyle = style;
+    updateAvailableSize();
+    update();
+}
+
+void TStringGrid::setCtl3D(bool ctl3D)
+{
+    m_ctl3D = ctl3D;
+    m_look.reset();
+    updateAvailableSize();
+    update();
+}
+
+void TStringGrid::setColorName(const QString &name)
+{
+    m_colorName = name;
+    m_look.reset();
+    update();
+}
+
+void TStringGrid::setFixedColorName(const QString &name)
+{
+    m_fixedColorName = name;
+    m_look.reset();
+    update();
+}
+
+int TStringGrid::borderWidth() const
+{
+    if (m_borderStyle == BorderStyle::None)
+        return 0;
+    return m_ctl3D ? 2 : 1;
+}
+
+QRect TStringGrid::clientRect() const
+{
+    return QRect(clientOrigin(), m_core.clientSize());
+}
+
+void TStringGrid::updateAvailableSize()
+{
+    const int border = borderWidth();
+    apply(m_core.setAvailableSize(size() - QSize(2 * border, 2 * border), scrollBarExtent));
+}
+
+void TStringGrid::SetCellText(int col, int row, const QString &text)
+{
+    if (!m_core.SetCellText(col, row, text))
+        return;
+    // The editor shows the cell's text as it now is.
+    if (m_boundCell == QPoint(col, row))
+        m_editor->reload();
+    cellTextChanged(QPoint(col, row));
+}
+
+void TStringGrid::cellTextChanged(QPoint cell)
+{
+    // The cell the editor stands over is not drawn.
+    const bool underEditor = m_editingMode && m_drawnFocused && m_core.currentCell() == cell;
+    if (!underEditor)
+        repaintCells(QRect(cell, QSize(1, 1)));
+}
+
+void TStringGrid::SetCurrentCell(int col, int row, bool keepAnchor)
+{
+    m_core.checkCell(col, row);
+    if (col < m_core.fixedCount(Axis::Horizontal) || row < m_core.fixedCount(Axis::Vertical))
+        throw GridIndexError();
+    CloseEditor();
+    apply(m_core.SetCurrentCell(col, row, keepAnchor));
+}
+
+void TStringGrid::ScrollCellIntoView(int col, int row)
+{
+    apply(m_core.ScrollCellIntoView(col, row));
+}
+
+void TStringGrid::SetTopLeftCell(int col, int row)
+{
+    apply(m_core.SetTopLeftCell(col, row));
+}
+
+void TStringGrid::SetColumnWidth(int col, int width)
+{
+    const GridChange change = m_core.SetColumnWidth(col, width);
+    if (change.isEmpty())
+        return;
+    apply(change);
+    RefreshEditor();
+}
+
+void TStringGrid::SetRowHeight(int row, int height)
+{
+    const GridChange change = m_core.SetRowHeight(row, height);
+    if (change.isEmpty())
+        return;
+    apply(change);
+    RefreshEditor();
+}
+
+void TStringGrid::ViewMoved()
+{
+    m_sizing->viewMoved();
+    if (m_editingMode)
+        RefreshEditor();
+}
+
+EditorForm TStringGrid::editorForm() const
+{
+    if (!m_editingMode)
+        return EditorForm::Idle;
+    if (!m_boundCell)
+        return EditorForm::Suspended;
+    return m_editor->isVisible() ? EditorForm::Editing : EditorForm::OutOfView;
+}
+
+void TStringGrid::OpenEditor()
+{
+    if (!m_editingMode) {
+        m_editingMode = true;
+        repaintCurrentCell();
+    }
+    RefreshEditor();
+}
+
+void TStringGrid::CloseEditor()
+{
+    if (m_editingMode) {
+        m_editingMode = false;
+        repaintCurrentCell();
+    }
+    StoreAndHideEditor();
+}
+
+// Brings the editor up to date with the current cell: bound to it, over it when it is in view,
+// and with the keyboard focus when the grid has it.
+void TStringGrid::RefreshEditor()
+{
+    // An editor bound to its cell follows it also while another control has the keys, as the
+    // menu bar has them in its keyboard mode; one bound to none waits for the grid's focus.
+    if (!m_editingMode || (!isActiveControl() && !m_boundCell))
+        return;
+    const QPoint current = m_core.currentCell();
+    if (!m_editor) {
+        m_editor = new TInplaceEdit(this);
+        connect(m_editor, &TInplaceEdit::textEdited, this, &TStringGrid::editorTextEdited);
+        bindEditor(current);
+    } else if (m_boundCell != current) {
+        StoreAndHideEditor();
+        bindEditor(current);
+    }
+    const QRect area = m_core.CellArea(current.x(), current.y());
+    if (area.isEmpty()) {
+        giveFocusBackFromEditor();
+        m_editor->hide();
+        return;
+    }
+    // Qt moves a child by copying its pixels from the old place to the new, but a move of the
+    // view has already shifted those pixels along with the grid's: what the copy brings is
+    // stale, so a moved editor is drawn anew.
+    const QRect place = area.translated(clientOrigin());
+    const bool moved = m_editor->isVisible() && m_editor->geometry() != place;
+    m_editor->setGeometry(place);
+    if (moved)
+        m_editor->update();
+    m_editor->show();
+    if (hasFocus())
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::StoreAndHideEditor()
+{
+    if (!m_editor)
+        return;
+    // The editor changes the cell's stored text in place: every change is in the cell already.
+    m_boundCell.reset();
+    m_editor->unbind();
+    giveFocusBackFromEditor();
+    m_editor->hide();
+}
+
+void TStringGrid::bindEditor(QPoint cell)
+{
+    m_boundCell = cell;
+    m_editor->bind(&m_core.cellBuffer(cell.x(), cell.y()));
+}
+
+// Before the editor hides, the grid takes the focus it had, so that the focus stays within the
+// grid rather than wander to another control.
+void TStringGrid::giveFocusBackFromEditor()
+{
+    if (m_editor && window()->focusWidget() == m_editor)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TStringGrid::editorTextEdited()
+{
+    if (m_boundCell)
+        cellTextChanged(*m_boundCell);
+}
+
+
+// Whether two areas of cells lie side by side or one above the other with only a grid line
+// between them, so that together they make one rectangle.
+bool TStringGrid::areNeighbours(const QRect &a, const QRect &b) const
+{
+    const int columnLine = m_core.lineWidth(Axis::Horizontal);
+    const int rowLine = m_core.lineWidth(Axis::Vertical);
+    if (a.top() == b.top() && a.height() == b.height()) {
+        const int gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right()) - 1;
+        return gap >= 0 && gap <= columnLine;
+    }
+    if (a.left() == b.left() && a.width() == b.width()) {
+        const int gap = std::max(a.top(), b.top()) - std::min(a.bottom(), b.bottom()) - 1;
+        return gap >= 0 && gap <= rowLine;
+    }
+    return false;
+}
+
+// The order matters: the pixels on screen are shifted before the cells that changed are
+// invalidated at their new places.
+void TStringGrid::apply(const GridChange &change)
+{
+    if (change.scrollBarsChanged)
+        layoutScrollBars();
+    if (change.wholeGrid) {
+        update();
+    } else if (change.viewMoved()) {
+        shiftView(change);
+    }
+    // The same cell often comes twice, as the old current cell and in the selection's change,
+    // and neighbours are best repainted in one piece, the grid line between them included.
+    QVarLengthArray<QRect, 8> areas;
+    for (qsizetype k = 0; k < change.repaintCells.size(); ++k) {
+        const QRect &cells = change.repaintCells.at(k);
+        const auto seenBefore = change.repaintCells.cbegin() + k;
+        if (std::any_of(change.repaintCells.cbegin(), seenBefore, [&](const QRect &earlier) { return earlier.contains(cells); }))
+            continue;
+        QRect area = m_core.cellsArea(cells);
+        if (area.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < areas.size();) {
+            if (areas[i].contains(area) || area.contains(areas[i]) || areNeighbours(areas[i], area)) {
+                area |= areas[i];
+                areas.erase(areas.begin() + i);
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        areas.append(area);
+    }
+    for (const QRect &area : areas)
+        update(area.translated(clientOrigin()));
+    syncScrollBars();
+    if (change.viewMoved())
+        ViewMoved();
+}
+
+// Moves what is on screen by the distance the view moved and repaints only the strips that
+// come into view. The header row moves with the columns and the header column with the rows.
+// A cell cut by the client edge before or after the move is drawn again: its edges and focus
+// rectangle lie at the edge, not where the shifted pixels put them.
+void TStringGrid::shiftView(const GridChange &change)
+{
+    const QRect client = clientRect();
+    const GridAxisLayout columns = m_core.AxisLayout(Axis::Horizontal);
+    const GridAxisLayout rows = m_core.AxisLayout(Axis::Vertical);
+    const int dx = change.pixelShift.x();
+    const int dy = change.pixelShift.y();
+    const int scrolledWidth = columns.clientExtent - columns.fixedEnd;
+    const int scrolledHeight = rows.clientExtent - rows.fixedEnd;
+    if (std::abs(dx) >= scrolledWidth || std::abs(dy) >= scrolledHeight) {
+        update(client);
+        return;
+    }
+
+    // The cells cut at the far edges in the old view, worked out from the new one.
+    auto oldCut = [this](Axis axis, int oldFirst) {
+        const GridAxisLayout now = m_core.AxisLayout(axis);
+        int end = now.fixedEnd;
+        for (int i = oldFirst; i < m_core.count(axis); ++i) {
+            end += m_core.cellSize(axis, i) + now.lineWidth;
+            if (end > now.clientExtent + now.lineWidth)
+                return i;
+        }
+        return -1;
+    };
+    const QPoint current = m_core.currentCell();
+    auto repaintEdgeCells = [&](Axis axis, int index) {
+        if (index < 0)
+            return;
+        if (axis == Axis::Horizontal) {
+            repaintCells(QRect(index, 0, 1, m_core.fixedCount(Axis::Vertical)));
+            if (current.x() == index)
+                repaintCells(QRect(current, current));
+        } else {
+            repaintCells(QRect(0, index, m_core.fixedCount(Axis::Horizontal), 1));
+            if (current.y() == index)
+                repaintCells(QRect(current, current));
+        }
+    };
+
+    if (dx != 0) {
+        scroll(dx, 0, QRect(client.left() + columns.fixedEnd, client.top(), scrolledWidth, client.height()));
+        repaintEdgeCells(Axis::Horizontal, oldCut(Axis::Horizontal, change.oldTopLeft.x()));
+        repaintEdgeCells(Axis::Horizontal, columns.cut);
+    }
+    if (dy != 0) {
+        scroll(0, dy, QRect(client.left(), client.top() + rows.fixedEnd, client.width(), scrolledHeight));
+        repaintEdgeCells(Axis::Vertical, oldCut(Axis::Vertical, change.oldTopLeft.y()));
+        repaintEdgeCells(Axis::Vertical, rows.cut);
+    }
+}
+
+void TStringGrid::repaintCells(const QRect &cells)
+{
+    const QRect area = m_core.cellsArea(cells);
+    if (!area.isEmpty())
+        update(area.translated(clientOrigin()));
+}
+
+void TStringGrid::repaintCurrentCell()
+{
+    const QPoint current = m_core.currentCell();
+    repaintCells(QRect(current, current));
+}
+
+void TStringGrid::layoutScrollBars()
+{
+    const QRect client = clientRect();
+    QScrollBar *horizontal = scrollBar(Axis::Horizontal);
+    QScrollBar *vertical = scrollBar(Axis::Vertical);
+    horizontal->setGeometry(client.left(), client.bottom() + 1, client.width(), scrollBarExtent);
+    vertical->setGeometry(client.right() + 1, client.top(), scrollBarExtent, client.height());
+    horizontal->setVisible(m_core.scrollBarShown(Axis::Horizontal));
+    vertical->setVisible(m_core.scrollBarShown(Axis::Vertical));
+    update();
+}
+
+void TStringGrid::syncScrollBars()
+{
+    m_syncingBars = true;
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        QScrollBar *bar = scrollBar(axis);
+        const int position = m_core.scrollBarPosition(axis);
+        if (bar->sliderPosition() != position || bar->value() != position)
+            bar->setValue(position);
+    }
+    m_syncingBars = false;
+}
+
+// Arrow buttons, the trough, the release of the box and the bar's menu entries all come as
+// actions. The bar has already moved its box by its own rules; the grid's rule decides, and
+// the box is put where the grid's view now is.
+void TStringGrid::scrollBarAction(Axis axis, int action)
+{
+    if (action == QAbstractSlider::SliderNoAction)
+        return;
+    QScrollBar *bar = scrollBar(axis);
+    const int position = bar->sliderPosition();
+    apply(m_core.applyScrollAction(axis, scrollActionOf(action), position));
+    m_syncingBars = true;
+    bar->setSliderPosition(m_core.scrollBarPosition(axis));
+    m_syncingBars = false;
+}
+
+// The bar's "scroll here" sets its value without an action; any value the grid did not set
+// itself is such a command.
+void TStringGrid::scrollBarValueChanged(Axis axis, int value)
+{
+    if (m_syncingBars || value == m_core.scrollBarPosition(axis))
+        return;
+    apply(m_core.applyScrollAction(axis, ScrollAction::ToPosition, value));
+    syncScrollBars();
+}
+
+bool TStringGrid::isActiveControl() const
+{
+    const QWidget *focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return true;
+    // The menu bar takes the keyboard focus for its keyboard mode and gives it back when it
+    // leaves it. The classic menu loop takes no focus from the window's control: meanwhile the
+    // grid stays the active control.
+    return m_focusLentToMenu && qobject_cast<const QMenuBar *>(focus);
+}
+
+void TStringGrid::updateFocusLook()
+{
+    const bool focused = isActiveControl();
+    if (focused != m_drawnFocused) {
+        m_drawnFocused = focused;
+        repaintCurrentCell();
+    }
+}
+
+QColor TStringGrid::namedColor(const QString &name) const
+{
+    return colors::named(name, palette());
+}
+
+const GridLook &TStringGrid::look()
+{
+    if (m_look)
+        return *m_look;
+    GridLook look;
+    look.color = namedColor(m_colorName);
+    look.fixedColor = namedColor(m_fixedColorName);
+    look.text = palette().color(QPalette::Text);
+    look.highlight = namedColor(QStringLiteral("clHighlight"));
+    look.highlightText = namedColor(QStringLiteral("clHighlightText"));
+    look.edgeLight = namedColor(QStringLiteral("clBtnHighlight"));
+    look.edgeShadow = namedColor(QStringLiteral("clBtnShadow"));
+    look.fixedLine = namedColor(QStringLiteral("clBlack"));
+    // Silver lines would vanish on a silver background; grey ones take their place there.
+    const QColor silver = namedColor(QStringLiteral("clSilver"));
+    look.dataLine = look.color.rgb() == silver.rgb() ? namedColor(QStringLiteral("clGray")) : silver;
+    look.raisedFixedCells = m_ctl3D;
+    m_look = look;
+    return *m_look;
+}
+
+void TStringGrid::paintBorder(QPainter &painter) const
+{
+    const int w = width();
+    const int h = height();
+    if (m_borderStyle == BorderStyle::None || w < 4 || h < 4)
+        return;
+    const QPalette &p = palette();
+    if (!m_ctl3D) {
+        painter.setPen(p.color(QPalette::Shadow));
+        painter.drawRect(0, 0, w - 1, h - 1);
+        return;
+    }
+    // A sunken edge: the outer ring shadowed at the top and left and lit at the bottom and
+    // right, the inner ring dark at the top and left and light at the bottom and right.
+    painter.fillRect(0, 0, w - 1, 1, p.color(QPalette::Dark));
+    painter.fillRect(0, 0, 1, h - 1, p.color(QPalette::Dark));
+    painter.fillRect(0, h - 1, w, 1, p.color(QPalette::Light));
+    painter.fillRect(w - 1, 0, 1, h, p.color(QPalette::Light));
+    painter.fillRect(1, 1, w - 3, 1, p.color(QPalette::Shadow));
+    painter.fillRect(1, 1, 1, h - 3, p.color(QPalette::Shadow));
+    painter.fillRect(1, h - 2, w - 2, 1, p.color(QPalette::Midlight));
+    painter.fillRect(w - 2, 1, 1, h - 2, p.color(QPalette::Midlight));
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect client = clientRect();
+    if (!client.contains(event->rect()))
+        paintBorder(painter);
+    if (m_core.scrollBarShown(Axis::Horizontal) && m_core.scrollBarShown(Axis::Vertical)) {
+        const QRect corner(client.right() + 1, client.bottom() + 1, scrollBarExtent, scrollBarExtent);
+        if (event->rect().intersects(corner))
+            painter.fillRect(corner, palette().color(QPalette::Button));
+    }
+    if (client.isEmpty())
+        return;
+
+    GridLook look = this->look();
+    look.focused = m_drawnFocused;
+    look.editing = m_editingMode;
+
+    const GridPainter cells(m_core, look, *m_glyphs);
+    painter.translate(client.topLeft());
+    for (const QRect &rect : event->region()) {
+        const QRect dirty = rect.translated(-client.topLeft()).intersected(QRect(QPoint(0, 0), client.size()));
+        if (dirty.isEmpty())
+            continue;
+        // A clip of one rectangle keeps the painter on its quick path for filling rectangles.
+        painter.setClipRect(dirty);
+        cells.paint(painter, dirty);
+    }
+}
+
+void TStringGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateAvailableSize();
+    layoutScrollBars();
+    // The current cell's area may have grown or shrunk at the client edge.
+    if (m_editingMode)
+        RefreshEditor();
+}
+
+void TStringGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_glyphs.emplace(font());
+        update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_look.reset();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TStringGrid::event(QEvent *event)
+{
+    // Events come before the constructor has made the sizing input, such as its children's.
+    if (m_sizing)
+        m_sizing->observe(event);
+    // Tab and Shift+Tab would move the focus on; the grid takes them, to do nothing.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    handleGridKey(event);
+    // Whatever the grid does not use goes nowhere else either.
+    event->accept();
+}
+
+void TStringGrid::handleGridKey(QKeyEvent *event)
+{
+    if (isGridNavigationKey(event->key())) {
+        if (const std::optional<GridMove> move = gridNavigationMove(m_core, event->key(), event->modifiers())) {
+            if (move->topLeftCell)
+                SetTopLeftCell(move->topLeftCell->x(), move->topLeftCell->y());
+            if (move->currentCell)
+                SetCurrentCell(move->currentCell->x(), move->currentCell->y(), move->keepAnchor);
+        }
+        return;
+    }
+    if (!settings().Options.testFlag(GridOption::goEditing))
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl)
+            return;
+        if (m_editingMode)
+            CloseEditor();
+        else
+            OpenEditor();
+        return;
+    case Qt::Key_F2:
+        if (ctrl)
+            return;
+        OpenEditor();
+        if (m_editor && m_boundCell)
+            m_editor->moveCaretToEnd();
+        return;
+    case Qt::Key_Backspace:
+        if (ctrl || alt)
+            return;
+        break;
+    default:
+        // Letters with Ctrl are commands, and with Alt they belong to the menu bar.
+        if (ctrl || alt || event->key() == Qt::Key_Delete || !isTypedText(event->text()))
+            return;
+        break;
+    }
+    // Backspace or a character: the editor opens and takes the key as typed.
+    OpenEditor();
+    if (m_editor && m_boundCell) {
+        const std::unique_ptr<QKeyEvent> typed(event->clone());
+        QCoreApplication::sendEvent(m_editor, typed.get());
+    }
+}
+
+void TStringGrid::inputMethodEvent(QInputMethodEvent *event)
+{
+    event->accept();
+    if (!settings().Options.testFlag(GridOption::goEditing))
+        return;
+    // Composed text opens the editor like a typed character, and so does the start of a
+    // composition that an input method shows in place.
+    if (!isTypedText(event->commitString()) && event->preeditString().isEmpty())
+        return;
+    OpenEditor();
+    if (m_editor && m_boundCell) {
+        const std::unique_ptr<QInputMethodEvent> composed(event->clone());
+        QCoreApplication::sendEvent(m_editor, composed.get());
+    }
+}
+
+QVariant TStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return settings().Options.testFlag(GridOption::goEditing);
+    case Qt::ImCursorRectangle: {
+        const QPoint current = m_core.currentCell();
+        return m_core.CellArea(current.x(), current.y()).translated(clientOrigin());
+    }
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    handlePress(event, false);
+}
+
+// Qt reports the second press of a double click apart from the first.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    handlePress(event, true);
+}
+
+void TStringGrid::handlePress(QMouseEvent *event, bool doubleClick)
+{
+    event->accept();
+    // The sunken border and the square between the scroll bars belong to no cell: a press
+    // there is no press on the grid's cells, and neither it nor its release touches the editor.
+    // The platform has already given the grid the focus for the press: a showing editor takes
+    // it back as it was.
+    m_pressOffCells = !clientRect().contains(event->position().toPoint());
+    if (m_pressOffCells) {
+        if (m_editor && m_editor->isVisible() && hasFocus())
+            m_editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    StoreAndHideEditor();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint() - clientOrigin();
+    if (beginSizingGesture(at, doubleClick))
+        return;
+    if (!doubleClick)
+        selectCellAt(at);
+}
+
+void TStringGrid::selectCellAt(QPoint clientPoint)
+{
+    if (!QRect(QPoint(0, 0), m_core.clientSize()).contains(clientPoint))
+        return;
+    const QPoint cell = m_core.CellAtPoint(clientPoint.x(), clientPoint.y());
+    if (cell.x() < m_core.fixedCount(Axis::Horizontal) || cell.y() < m_core.fixedCount(Axis::Vertical))
+        return;
+    if (cell != m_core.currentCell())
+        SetCurrentCell(cell.x(), cell.y(), false);
+    else if (settings().Options.testFlag(GridOption::goEditing))
+        OpenEditor();
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    continueSizingGesture(event->position().toPoint() - clientOrigin(), event->buttons());
+}
+
+// The grid holds the mouse from press to release, so a left release counts wherever it
+// happens; a release of another button only over the grid.
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (finishSizingGesture(event->position().toPoint() - clientOrigin(), event->button()))
+        return;
+    if (m_pressOffCells)
+        return;
+    if (event->button() == Qt::LeftButton || rect().contains(event->position().toPoint()))
+        RefreshEditor();
+}
+
+// A gesture that ends returns true from finishSizingGesture, which keeps the release from
+// bringing the editor back; a gesture that changes a size brings it back through
+// SetColumnWidth or SetRowHeight. The sizing line is drawn in the colour of the lines between
+// data cells.
+bool TStringGrid::beginSizingGesture(QPoint clientPoint, bool doubleClick)
+{
+    return m_sizing->press(clientPoint, doubleClick, look().dataLine);
+}
+
+void TStringGrid::continueSizingGesture(QPoint clientPoint, Qt::MouseButtons buttons)
+{
+    m_sizing->move(clientPoint, buttons);
+}
+
+bool TStringGrid::finishSizingGesture(QPoint clientPoint, Qt::MouseButton button)
+{
+    return m_sizing->release(clientPoint, button);
+}
+
+void TStringGrid::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+// Qt's own handling repaints the whole widget; only the current cell's look depends on focus.
+// The focus passing between the grid and its editor stores and reloads nothing; coming from
+// outside, it brings the editor back.
+void TStringGrid::focusInEvent(QFocusEvent *event)
+{
+    m_focusLentToMenu = false;
+    updateFocusLook();
+    const bool fromEditor = m_focusFromEditor;
+    m_focusFromEditor = false;
+    // Back from the menu bar or a menu, the focus comes from no other control.
+    const bool fromMenu = event->reason() == Qt::MenuBarFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (!fromEditor && !fromMenu)
+        RefreshEditor();
+}
+
+void TStringGrid::editorFocusOut(const QFocusEvent *event)
+{
+    m_focusLentToMenu = event->reason() == Qt::MenuBarFocusReason;
+    m_sizing->observe(event);
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent *event)
+{
+    m_focusLentToMenu = event->reason() == Qt::MenuBarFocusReason;
+    updateFocusLook();
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        StoreAndHideEditor();
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "gridcore/gridcore.h"
+#include "gridwidget/gridpainter.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class GridSizingInput;
+class QScrollBar;
+class TInplaceEdit;
+
+// The forms the editing state takes.
+enum class EditorForm {
+    Idle,      // editing mode off
+    Editing,   // the editor shows over the current cell, bound to it
+    OutOfView, // editing mode on, the current cell out of view; the editor bound but hidden
+    Suspended, // editing mode on, the editor hidden and bound to no cell
+};
+
+// The string grid control: a sunken box of text cells with header rows and columns, a current
+// cell and a selection moved by keyboard and mouse, and scroll bars that show only when needed.
+// The cells' state and arithmetic live in a GridCore; the widget turns input into operations on
+// it and repaints what they changed.
+class TStringGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class BorderStyle { None, Single };
+
+    explicit TStringGrid(QWidget *parent = nullptr);
+    ~TStringGrid() override;
+
+    // Settings, as a stored description gives them. Changing the shape resets the texts, sizes
+    // and positions.
+    const GridSettings &settings() const { return m_core.settings(); }
+    void setSettings(const GridSettings &settings);
+    void setBorderStyle(BorderStyle style);
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    void setCtl3D(bool ctl3D);
+    bool ctl3D() const { return m_ctl3D; }
+    // Named colours ("clWindow"), looked up in the palette whenever the grid is drawn.
+    void setColorName(const QString &name);
+    void setFixedColorName(const QString &name);
+
+    const GridCore &core() const { return m_core; }
+
+    // The grid's operations. Rectangles and points are in client pixels: the area inside the
+    // border and left of and above the scroll bars, where the cells are drawn. Every operation
+    // given a column or row the grid lacks throws GridIndexError and changes nothing.
+    QString CellText(int col, int row) const { return m_core.CellText(col, row); }
+    void SetCellText(int col, int row, const QString &text);
+    QRect CellArea(int col, int row) const { return m_core.CellArea(col, row); }
+    QPoint CellAtPoint(int x, int y) const { return m_core.CellAtPoint(x, y); }
+    GridAxisLayout AxisLayout(Axis axis) const { return m_core.AxisLayout(axis); }
+    int ColWidths(int col) const { return m_core.ColWidths(col); }
+    int RowHeights(int row) const { return m_core.RowHeights(row); }
+    void SetCurrentCell(int col, int row, bool keepAnchor);
+    void ScrollCellIntoView(int col, int row);
+    void SetTopLeftCell(int col, int row);
+    void SetColumnWidth(int col, int width);
+    void SetRowHeight(int row, int height);
+    // The notice that the view moved; the editor follows its cell.
+    void ViewMoved();
+
+    // The in-place editor, over the current cell while editing mode is on.
+    void RefreshEditor();
+    void OpenEditor();
+    void CloseEditor();
+    void StoreAndHideEditor();
+    bool editingMode() const { return m_editingMode; }
+    EditorForm editorForm() const;
+    // Made the first time it is needed, then kept; null until then.
+    TInplaceEdit *editor() const { return m_editor; }
+    std::optional<QPoint> boundCell() const { return m_boundCell; }
+
+    QPoint currentCell() const { return m_core.currentCell(); }
+    QPoint anchor() const { return m_core.anchor(); }
+    QRect selection() const { return m_core.selection(); }
+    QPoint topLeftCell() const { return m_core.topLeftCell(); }
+
+    // The client area in the widget's own coordinates.
+    QRect clientRect() const;
+    QPoint clientOrigin() const { return QPoint(borderWidth(), borderWidth()); }
+    QScrollBar *scrollBar(Axis axis) const { return m_bars[axis == Axis::Horizontal ? 0 : 1]; }
+    static constexpr int scrollBarExtent = 16;
+
+    // Whether the grid, or a child of it, is the control of its window that has or last had
+    // the keyboard focus. The current cell is drawn focused from then on, also while the
+    // window is inactive.
+    bool isActiveControl() const;
+
+    // How cell texts are drawn in the grid's font, by the grid and its editor alike.
+    const TextGlyphs &glyphs() const { return *m_glyphs; }
+
+    // The handling of one key as the grid's own, also for keys its editor passes on.
+    void handleGridKey(QKeyEvent *event);
+
+    // For the editor: the keyboard focus is passing from it to the grid.
+    void focusComesFromEditor() { m_focusFromEditor = true; }
+    // For the editor: it loses the keyboard focus. A menu opening over it takes the mouse from a
+    // sizing gesture of the grid.
+    void editorFocusOut(const QFocusEvent *event);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int borderWidth() const;
+    void updateAvailableSize();
+    void apply(const GridChange &change);
+    void shiftView(const GridChange &change);
+    void repaintCells(const QRect &cells);
+    bool areNeighbours(const QRect &a, const QRect &b) const;
+    void repaintCurrentCell();
+    void layoutScrollBars();
+    void syncScrollBars();
+    void scrollBarAction(Axis axis, int action);
+    void scrollBarValueChanged(Axis axis, int value);
+    void updateFocusLook();
+    void paintBorder(QPainter &painter) const;
+    QColor namedColor(const QString &name) const;
+    const GridLook &look();
+
+    // The mouse, press to release. A press is offered to the row and column sizing first
+    // (beginSizingGesture); while a gesture runs it takes the moves and the release, and a
+    // release that ends one leaves the rest of the release handling out.
+    void handlePress(QMouseEvent *event, bool doubleClick);
+    bool beginSizingGesture(QPoint clientPoint, bool doubleClick);
+    void continueSizingGesture(QPoint clientPoint, Qt::MouseButtons buttons);
+    bool finishSizingGesture(QPoint clientPoint, Qt::MouseButton button);
+    void selectCellAt(QPoint clientPoint);
+    void bindEditor(QPoint cell);
+    void giveFocusBackFromEditor();
+    void editorTextEdited();
+    void cellTextChanged(QPoint cell);
+
+    GridCore m_core;
+    BorderStyle m_borderStyle = BorderStyle::Single;
+    bool m_ctl3D = true;
+    QString m_colorName = QStringLiteral("clWindow");
+    QString m_fixedColorName = QStringLiteral("clBtnFace");
+    std::array<QScrollBar *, 2> m_bars {};
+    std::optional<TextGlyphs> m_glyphs;
+    bool m_drawnFocused = false;
+    // The colours drawing uses, worked out again after a change of palette or colour names.
+    std::optional<GridLook> m_look;
+    bool m_syncingBars = false;
+    std::unique_ptr<GridSizingInput> m_sizing;
+
+    TInplaceEdit *m_editor = nullptr;
+    bool m_editingMode = false;
+    std::optional<QPoint> m_boundCell;
+    bool m_focusFromEditor = false;
+    // The keyboard focus went from the grid or its editor to the menu bar, for its keyboard mode.
+    bool m_focusLentToMenu = false;
+    // The last press of a mouse button fell on the border or the square between the bars.
+    bool m_pressOffCells = false;
+};

@@ -1,0 +1,528 @@
+#include "platform/desktopentry_x11.h"
+
+#include <QGuiApplication>
+
+#if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// The program has one task-bar entry, which belongs to the application, not to a window, and
+// reads the application title while the main window carries its own caption. X11 task
+// bars list windows, and they differ in what they show: some show a window's icon name, others
+// always its title. So the entry is a window of its own, the owner: a normal top-level window
+// titled with the application title, carrying the application icon, 1 x 1 pixel with an empty
+// shape, so that it is never seen and lets every click through (placing it off the screen does
+// not work: window managers pull it back). It is shown from the start to the teardown. Every
+// other top-level window of the program is marked skip-taskbar each time it is about to be
+// mapped (the window manager drops the mark when a window is withdrawn), so task bars list
+// only the owner. The dialogs are also made transient for the main window: window managers then
+// keep them above it and minimise and restore them with it (icewm will not iconify a dialog
+// that offers no minimise box on its own).
+//
+// Minimising and restoring act on the program as a whole and are followed through the ICCCM
+// window state (WM_STATE) that the window manager keeps on each window, which is what it has
+// really done, unlike the passing states Qt reports during an iconify:
+// - When any of the program's windows becomes iconic by the user's doing (the main window's
+//   minimise box or system menu, or Minimise on the entry, which iconifies the owner), the
+//   others that are still normal are asked to iconify too (WM_CHANGE_STATE).
+// - When any of them comes back to normal (a click on the entry or its Restore, which
+//   deiconifies the owner), the others are mapped again directly, which keeps their maximised
+//   or normal geometry as the window manager saved it, and the open modal dialog, or else the
+//   main window, is activated. Qt gives the focus back to the widget that had it there.
+// Windows the program has just asked to change do not count as the user's doing until the
+// window manager has carried the change out. Where the window manager animates iconifying
+// (openbox, by its own setting), the main window is animated too: X11 leaves a program no
+// choice there short of withdrawing the window instead, which would lose the normal size and
+// place the window manager keeps for a maximised window.
+//
+// The owner hands its activation on at once (to the modal dialog, or else the main window), so
+// that choosing the entry brings the program to the front with the focus where it was. A close
+// request for the owner (Close on the entry) is a close request for the main window. It is
+// caught before Qt sees it, since Qt drops close requests for windows that a modal dialog
+// blocks, and the program must end at once even with a dialog open.
+//
+// All of this needs the window manager to support _NET_WM_STATE_SKIP_TASKBAR and the X server
+// the shape extension; without them, createX11DesktopEntry() gives nothing, and every window
+// keeps its ordinary entry.
+
+namespace {
+
+// ICCCM window states.
+constexpr uint32_t NormalState = 1;
+constexpr uint32_t IconicState = 3;
+constexpr uint32_t NoState = 0xffffffff;
+
+// The Motif hints limit what the window manager offers for the entry to Restore, Minimise
+// and Close, and keep the owner undecorated.
+constexpr uint32_t MotifHintFunctions = 1u << 0;
+constexpr uint32_t MotifHintDecorations = 1u << 1;
+constexpr uint32_t MotifFunctionMinimize = 1u << 3;
+constexpr uint32_t MotifFunctionClose = 1u << 5;
+
+constexpr uint32_t NetWmStateAdd = 1;
+constexpr uint32_t SourceApplication = 1;
+
+struct Atoms
+{
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t wmChangeState = XCB_ATOM_NONE;
+    xcb_atom_t wmProtocols = XCB_ATOM_NONE;
+    xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t netSupported = XCB_ATOM_NONE;
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t netWmStateSkipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+};
+
+bool internAtoms(xcb_connection_t *connection, Atoms &atoms)
+{
+    const struct
+    {
+        const char *name;
+        xcb_atom_t *atom;
+    } table[] = {
+        {"WM_STATE", &atoms.wmState},
+        {"WM_CHANGE_STATE", &atoms.wmChangeState},
+        {"WM_PROTOCOLS", &atoms.wmProtocols},
+        {"WM_DELETE_WINDOW", &atoms.wmDeleteWindow},
+        {"_NET_SUPPORTED", &atoms.netSupported},
+        {"_NET_WM_STATE", &atoms.netWmState},
+        {"_NET_WM_STATE_SKIP_TASKBAR", &atoms.netWmStateSkipTaskbar},
+        {"_MOTIF_WM_HINTS", &atoms.motifWmHints},
+    };
+    xcb_intern_atom_cookie_t cookies[std::size(table)];
+    for (size_t i = 0; i < std::size(table); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(table[i].name)), table[i].name);
+    bool complete = true;
+    for (size_t i = 0; i < std::size(table); ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        if (reply)
+            *table[i].atom = reply->atom;
+        else
+            complete = false;
+        std::free(reply);
+    }
+    return complete;
+}
+
+// The atoms of an ATOM-typed list property from its reply, which is freed; empty when it is
+// not set.
+QList<xcb_atom_t> atomList(xcb_get_property_reply_t *reply)
+{
+    QList<xcb_atom_t> atoms;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        atoms = QList<xcb_atom_t>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return atoms;
+}
+
+QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    return atomList(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
+}
+
+bool windowManagerKeepsOffTaskBar(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
+{
+    const QList<xcb_atom_t> supported = atomList(connection, root, atoms.netSupported);
+    return supported.contains(atoms.netWmState) && supported.contains(atoms.netWmStateSkipTaskbar);
+}
+
+// Whether the shape extension is there at all, and whether it can shape input too (1.1).
+struct ShapeSupport
+{
+    bool bounding = false;
+    bool input = false;
+};
+
+// The question is sent at once and the answer read later, so that it travels with others.
+class ShapeQuestion
+{
+public:
+    explicit ShapeQuestion(xcb_connection_t *connection) : m_connection(connection)
+    {
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
+        if (extension && extension->present) {
+            m_version = xcb_shape_query_version(connection);
+            m_asked = true;
+        }
+    }
+    ~ShapeQuestion()
+    {
+        if (m_asked)
+            xcb_discard_reply(m_connection, m_version.sequence);
+    }
+    ShapeQuestion(const ShapeQuestion &) = delete;
+    ShapeQuestion &operator=(const ShapeQuestion &) = delete;
+
+    ShapeSupport answer()
+    {
+        ShapeSupport support;
+        if (!m_asked)
+            return support;
+        support.bounding = true;
+        m_asked = false;
+        xcb_shape_query_version_reply_t *version = xcb_shape_query_version_reply(m_connection, m_version, nullptr);
+        if (version)
+            support.input = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 1);
+        std::free(version);
+        return support;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_shape_query_version_cookie_t m_version{};
+    bool m_asked = false;
+};
+
+bool takesPartInEntry(const QWidget *window)
+{
+    // Menus, tool tips and the like are never managed by the window manager.
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+        return false;
+    default:
+        return !(window->windowFlags() & Qt::X11BypassWindowManagerHint);
+    }
+}
+
+class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstractNativeEventFilter
+{
+public:
+    X11DesktopEntry(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms, ShapeSupport shape)
+        : m_connection(connection), m_root(root), m_atoms(atoms)
+    {
+        m_owner = std::make_unique<QWindow>();
+        m_owner->setObjectName(QStringLiteral("desktopEntry"));
+        m_owner->setFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_owner->setTitle(QCoreApplication::applicationName());
+        m_owner->setIcon(QGuiApplication::windowIcon());
+        m_owner->setGeometry(0, 0, 1, 1);
+        m_owner->setMinimumSize(QSize(1, 1));
+        m_owner->setMaximumSize(QSize(1, 1));
+        m_owner->create();
+        m_ownerId = static_cast<xcb_window_t>(m_owner->winId());
+
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             m_ownerId, 0, 0, 0, nullptr);
+        if (shape.input)
+            xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                                 m_ownerId, 0, 0, 0, nullptr);
+        // Flags, functions, decorations, input mode, status: Qt writes these at creation
+        // only, so they stay.
+        const uint32_t motif[5] = {MotifHintFunctions | MotifHintDecorations,
+                                   MotifFunctionMinimize | MotifFunctionClose, 0, 0, 0};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, m_atoms.motifWmHints,
+                            m_atoms.motifWmHints, 32, 5, motif);
+
+        QCoreApplication::instance()->installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_owner->show();
+    }
+
+    ~X11DesktopEntry() override { remove(); }
+
+    void setTitle(const QString &title) override
+    {
+        if (m_owner)
+            m_owner->setTitle(title);
+    }
+
+    void setIcon(const QIcon &icon) override
+    {
+        if (m_owner)
+            m_owner->setIcon(icon);
+    }
+
+    void attachMainWindow(QWidget *mainWindow) override { m_mainWindow = mainWindow; }
+
+    void windowAboutToShow(QWidget *window) override { keepOffTaskBar(window); }
+
+    void remove() override
+    {
+        if (m_removed)
+            return;
+        m_removed = true;
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            app->removeNativeEventFilter(this);
+            app->removeEventFilter(this);
+        }
+        m_owner.reset();
+        xcb_flush(m_connection);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_removed || eventType != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            // Qt only listens to its own windows, so every WM_STATE change seen here is one.
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->atom == m_atoms.wmState)
+                followWindowStatesSoon();
+            return false;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if (client->window == m_ownerId && client->type == m_atoms.wmProtocols && client->format == 32
+                && client->data.data32[0] == m_atoms.wmDeleteWindow) {
+                QMetaObject::invokeMethod(this, [this] { closeMainWindow(); }, Qt::QueuedConnection);
+                return true;
+            }
+            return false;
+        }
+        case XCB_FOCUS_IN: {
+            const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+            if (focus->event == m_ownerId && focus->mode != XCB_NOTIFY_MODE_GRAB
+                && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+                QMetaObject::invokeMethod(this, [this] { handOnActivation(); }, Qt::QueuedConnection);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A showing's own Show comes before the window is mapped. The spontaneous one that
+        // follows a restore is for a window that kept its mark.
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow())
+                keepOffTaskBar(widget);
+        }
+        return false;
+    }
+
+private:
+    void keepOffTaskBar(QWidget *window)
+    {
+        if (m_removed || !takesPartInEntry(window))
+            return;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        if (id == m_ownerId)
+            return;
+        // Before the window maps, so that Qt writes WM_TRANSIENT_FOR for it.
+        if (m_mainWindow && window != m_mainWindow && window->windowHandle() && m_mainWindow->windowHandle()
+            && !window->windowHandle()->transientParent())
+            window->windowHandle()->setTransientParent(m_mainWindow->windowHandle());
+        // Both properties are asked for at once: this runs before each window is mapped, the
+        // main window's first showing too, where every wait for the X server counts.
+        const xcb_get_property_cookie_t statesCookie =
+            xcb_get_property(m_connection, 0, id, m_atoms.netWmState, XCB_ATOM_ATOM, 0, 4096);
+        const uint32_t wmState = wmStates({id}).value(0, NoState);
+        QList<xcb_atom_t> states = atomList(xcb_get_property_reply(m_connection, statesCookie, nullptr));
+        if (states.contains(m_atoms.netWmStateSkipTaskbar))
+            return;
+        if (wmState == NoState) {
+            // Not mapped yet: the window manager reads the property when the window maps, and
+            // Qt adds its own states to it then.
+            states.append(m_atoms.netWmStateSkipTaskbar);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.netWmState, XCB_ATOM_ATOM, 32,
+                                static_cast<uint32_t>(states.size()), states.constData());
+        } else {
+            // A managed window's states belong to the window manager; it is asked instead.
+            sendToRoot(id, m_atoms.netWmState,
+                       {NetWmStateAdd, m_atoms.netWmStateSkipTaskbar, XCB_ATOM_NONE, SourceApplication, 0});
+        }
+        xcb_flush(m_connection);
+    }
+
+    // The owner and every shown, managed top-level window of the program. A minimised window
+    // still counts as shown for Qt.
+    QList<xcb_window_t> programWindows() const
+    {
+        QList<xcb_window_t> windows{m_ownerId};
+        const QWidgetList topLevels = QApplication::topLevelWidgets();
+        for (QWidget *widget : topLevels) {
+            if (widget->isWindow() && widget->isVisible() && widget->internalWinId() && takesPartInEntry(widget))
+                windows.append(static_cast<xcb_window_t>(widget->internalWinId()));
+        }
+        return windows;
+    }
+
+    // The WM_STATE of each window; NoState where the window manager has set none.
+    QList<uint32_t> wmStates(const QList<xcb_window_t> &windows) const
+    {
+        QList<xcb_get_property_cookie_t> cookies;
+        for (xcb_window_t window : windows)
+            cookies.append(xcb_get_property(m_connection, 0, window, m_atoms.wmState, m_atoms.wmState, 0, 2));
+        QList<uint32_t> states;
+        for (const xcb_get_property_cookie_t &cookie : std::as_const(cookies)) {
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+            uint32_t state = NoState;
+            if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+                state = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            std::free(reply);
+            states.append(state);
+        }
+        return states;
+    }
+
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = type;
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+    }
+
+    void followWindowStatesSoon()
+    {
+        // Several windows change together; one look after Qt has seen them all is enough.
+        if (m_followUpPending)
+            return;
+        m_followUpPending = true;
+        QMetaObject::invokeMethod(this, [this] { followWindowStates(); }, Qt::QueuedConnection);
+    }
+
+    void followWindowStates()
+    {
+        m_followUpPending = false;
+        if (m_removed)
+            return;
+        const QList<xcb_window_t> windows = programWindows();
+        const QList<uint32_t> states = wmStates(windows);
+        bool iconifiedByUser = false;
+        bool restoredByUser = false;
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            if (states.at(i) == IconicState) {
+                m_askedToIconify.remove(windows.at(i));
+                iconifiedByUser = iconifiedByUser || !m_askedToRestore.contains(windows.at(i));
+            } else if (states.at(i) == NormalState) {
+                m_askedToRestore.remove(windows.at(i));
+                restoredByUser = restoredByUser || !m_askedToIconify.contains(windows.at(i));
+            }
+        }
+        if (!m_iconic && iconifiedByUser) {
+            m_iconic = true;
+            m_askedToRestore.clear();
+            for (qsizetype i = 0; i < windows.size(); ++i) {
+                if (states.at(i) == NormalState && !m_askedToIconify.contains(windows.at(i))) {
+                    sendToRoot(windows.at(i), m_atoms.wmChangeState, {IconicState});
+                    m_askedToIconify.insert(windows.at(i));
+                }
+            }
+        } else if (m_iconic && restoredByUser) {
+            m_iconic = false;
+            m_askedToIconify.clear();
+            for (qsizetype i = 0; i < windows.size(); ++i) {
+                if (states.at(i) == IconicState && !m_askedToRestore.contains(windows.at(i))) {
+                    // Mapping an iconic window restores it as it was; Qt's own show calls
+                    // would set its state anew, and lost the maximised geometry now and then.
+                    xcb_map_window(m_connection, windows.at(i));
+                    m_askedToRestore.insert(windows.at(i));
+                }
+            }
+            // Qt holds the activation back until the window is mapped.
+            if (QWidget *target = activationTarget())
+                target->activateWindow();
+        }
+        xcb_flush(m_connection);
+    }
+
+    QWidget *activationTarget() const
+    {
+        QWidget *target = QApplication::activeModalWidget();
+        if (!target || !target->isVisible())
+            target = m_mainWindow;
+        return target && target->isVisible() ? target : nullptr;
+    }
+
+    void handOnActivation()
+    {
+        if (m_removed || m_iconic)
+            return;
+        QWidget *target = activationTarget();
+        // A window on its way to the icon is not called back.
+        if (target && wmStates({static_cast<xcb_window_t>(target->internalWinId())}).value(0) == NormalState)
+            target->activateWindow();
+    }
+
+    void closeMainWindow()
+    {
+        // The main window answers a close request by ending the program; an open modal
+        // dialog then closes with Cancel first.
+        if (!m_removed && m_mainWindow)
+            m_mainWindow->close();
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    Atoms m_atoms;
+    std::unique_ptr<QWindow> m_owner;
+    xcb_window_t m_ownerId = XCB_WINDOW_NONE;
+    QPointer<QWidget> m_mainWindow;
+    bool m_iconic = false;
+    bool m_followUpPending = false;
+    bool m_removed = false;
+    QSet<xcb_window_t> m_askedToIconify;
+    QSet<xcb_window_t> m_askedToRestore;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopEntry> createX11DesktopEntry()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (!screens.rem)
+        return nullptr;
+    // Desktops with a task bar run one screen per display (several monitors share it).
+    const xcb_window_t root = screens.data->root;
+    // This runs while the program starts: the shape extension's version is asked for with
+    // the atoms, in one wait for the X server instead of two.
+    ShapeQuestion shapeQuestion(connection);
+    Atoms atoms;
+    if (!internAtoms(connection, atoms) || !windowManagerKeepsOffTaskBar(connection, root, atoms))
+        return nullptr;
+    const ShapeSupport shape = shapeQuestion.answer();
+    if (!shape.bounding)
+        return nullptr;
+    return std::make_unique<X11DesktopEntry>(connection, root, atoms, shape);
+}
+
+#else
+
+std::unique_ptr<DesktopEntry> createX11DesktopEntry()
+{
+    return nullptr;
+}
+
+#endif

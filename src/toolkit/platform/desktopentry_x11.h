@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/desktopentry.h"
+
+#include <memory>
+
+// The program's one task-bar entry on an X11 desktop, or nothing when the program does not run
+// on X11, was built without the X libraries, or the window manager cannot keep a window off
+// its task bar (no window manager yet, or one without the extended hints).
+std::unique_ptr<DesktopEntry> createX11DesktopEntry();
