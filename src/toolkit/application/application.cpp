@@ -1,5 +1,6 @@
 #include "application/application.h"
 
+#include "base/guardedcall.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
 #include "platform/picturefile.h"
@@ -165,6 +166,8 @@ Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
     setQuitOnLastWindowClosed(false);
+    // The controls below the application report their escaped errors in the default error box.
+    setEscapedErrorHandler(&Application::reportEscapedError);
     // Menu bars belong inside their windows. A desktop offering a global menu would otherwise
     // take them out of the window.
     setAttribute(Qt::AA_DontUseNativeMenuBar);

@@ -1,6 +1,6 @@
 #include "gridwidget/inplaceedit.h"
 
-#include "application/application.h"
+#include "base/guardedcall.h"
 #include "gridcore/codepage.h"
 #include "gridwidget/stringgrid.h"
 #include "gridcore/textbuffer.h"
@@ -350,7 +350,7 @@ bool TInplaceEdit::event(QEvent *event)
 void TInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    Application::callHandler([this, event] { handleKey(event); });
+    callGuarded([this, event] { handleKey(event); });
 }
 
 void TInplaceEdit::handleKey(QKeyEvent *event)
@@ -474,7 +474,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
     // Only the finished text is typed; a composition under way shows nothing in the box.
     if (m_text && isTypedText(event->commitString()))
-        Application::callHandler([this, event] { insertTyped(event->commitString()); });
+        callGuarded([this, event] { insertTyped(event->commitString()); });
 }
 
 QVariant TInplaceEdit::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -604,7 +604,7 @@ void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
     auto add = [&](const char *text, bool enabled, auto &&action) {
         QAction *entry = menu->addAction(QCoreApplication::translate("QLineEdit", text));
         entry->setEnabled(enabled);
-        connect(entry, &QAction::triggered, this, [action] { Application::callHandler(action); });
+        connect(entry, &QAction::triggered, this, [action] { callGuarded(action); });
     };
     const bool pastable = !QApplication::clipboard()->text().isEmpty();
     add("&Undo", canUndo(), [this] { undo(); });
