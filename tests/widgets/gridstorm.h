@@ -18,10 +18,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace gridstorm {
@@ -36,6 +38,71 @@ inline QString stateOf(const TStringGrid *grid)
     static const char *const forms[] = {"idle", "editing", "out of view", "suspended"};
     return QStringLiteral("current %1, top-left %2, editor %3")
         .arg(describe(grid->currentCell()), describe(grid->topLeftCell()), QLatin1String(forms[int(grid->editorForm())]));
+}
+
+// The window that keys go to as the platform delivers them: the one with the focus, while it
+// shows. The offscreen platform activates a window that shows with an event of its own, which
+// may come after the window has already gone again (a menu opened and closed by one click):
+// the hidden menu would then take the keys, and with them even the entries' access keys while
+// a modal dialog shows. An X server never leaves the input focus on a window that is not
+// mapped, so no key goes to one here either.
+inline QWindow *keyWindow()
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+// A key as QTest sends it (the modifiers pressed first and released last), each event only
+// while its window still exists and shows. A key may end the window it went to, a menu
+// closing (a context menu deletes itself) or the program ending, and QTest would send the rest
+// of the stroke to the deleted window; the platform drops it. A caller that sends a stroke in
+// parts keeps the window in a QPointer between them.
+inline void sendKey(QTest::KeyAction action, const QPointer<QWindow> &window, Qt::Key key, const QString &text,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const auto send = [&window](bool press, int code, Qt::KeyboardModifiers state, const QString &typed) {
+        if (!window || !window->isVisible())
+            return;
+        qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, code, state, typed);
+        QCoreApplication::processEvents();
+    };
+    struct Modifier
+    {
+        Qt::KeyboardModifier flag;
+        Qt::Key key;
+    };
+    static constexpr Modifier order[] = {
+        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt}, {Qt::MetaModifier, Qt::Key_Meta},
+    };
+    if (action != QTest::Release) {
+        Qt::KeyboardModifiers down;
+        for (const Modifier &m : order) {
+            if (modifiers & m.flag) {
+                send(true, m.key, down, QString());
+                down |= m.flag;
+            }
+        }
+        send(true, key, modifiers, text);
+    }
+    if (action != QTest::Press) {
+        send(false, key, modifiers, text);
+        Qt::KeyboardModifiers up = modifiers;
+        for (auto m = std::rbegin(order); m != std::rend(order); ++m) {
+            if (modifiers & m->flag) {
+                send(false, m->key, up, QString());
+                up &= ~m->flag;
+            }
+        }
+    }
+}
+
+// The same with the text QTest gives the key.
+inline void sendKey(QTest::KeyAction action, const QPointer<QWindow> &window, Qt::Key key,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const char ascii = QTest::keyToAscii(key);
+    sendKey(action, window, key, ascii ? QString(QChar::fromLatin1(ascii)) : QString(), modifiers);
 }
 
 // What a storm takes of the grid's steps: whether the grid itself is resized (a grid in a
@@ -131,10 +198,10 @@ private:
     {
         if (m_keysThroughWindows) {
             // With no window active (a menu just closed) the key goes nowhere: none is taken.
-            QWindow *window = QGuiApplication::focusWindow();
+            QWindow *window = keyWindow();
             if (!window)
                 return QString();
-            QTest::keyClick(window, key, held);
+            sendKey(QTest::Click, window, key, held);
             return QStringLiteral("%1 to %2").arg(name, window->objectName());
         }
         QWidget *target = QApplication::focusWidget();
@@ -153,10 +220,10 @@ private:
             typed += letters.at(r.below(int(letters.size())));
         if (m_keysThroughWindows) {
             for (const QChar ch : typed) {
-                QWindow *window = QGuiApplication::focusWindow();
+                QWindow *window = keyWindow();
                 if (!window)
                     return typed.isEmpty() ? QString() : QStringLiteral("'%1', cut short: no window active").arg(typed);
-                QTest::sendKeyEvent(QTest::Click, window, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+                sendKey(QTest::Click, window, Qt::Key(ch.toUpper().unicode()), QString(ch));
             }
             return QStringLiteral("'%1'").arg(typed);
         }

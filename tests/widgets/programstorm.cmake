@@ -1,6 +1,6 @@
 # The seeded storm of input on the whole program, run in its own message loop: each seed is a
 # test of its own, so that the seeds share the machine's cores. The build for use takes
-# 200,000 steps in all; the sanitizer build, four times slower, takes 80,000 of them.
+# 212,500 steps in all; the sanitizer build, four times slower, takes 85,000 of them.
 add_executable(programstorm_test ${CMAKE_CURRENT_LIST_DIR}/programstorm_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gridstorm.h
                ${CMAKE_CURRENT_LIST_DIR}/../common/storm.h ${CMAKE_CURRENT_LIST_DIR}/../common/screenpixels.h)
 # The window manager's close request is handed in where the platform hands it.
@@ -10,7 +10,7 @@ if(TABLI_SANITIZE)
 else()
   set(_storm_steps 12500)
 endif()
-foreach(_seed 1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 17)
+foreach(_seed RANGE 1 17)
   add_test(NAME programstorm_test_seed${_seed} COMMAND programstorm_test "everyCheckHolds:seed ${_seed}")
   set_tests_properties(programstorm_test_seed${_seed} PROPERTIES LABELS widget
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TABLI_STORM_STEPS=${_storm_steps}")

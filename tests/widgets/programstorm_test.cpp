@@ -40,6 +40,8 @@ Q_DECLARE_METATYPE(std::uint32_t)
 
 namespace {
 
+using gridstorm::keyWindow;
+using gridstorm::sendKey;
 using gridtesting::describe;
 
 // Steps a seed takes unless TABLI_STORM_STEPS gives another number (the tests' build rules
@@ -47,58 +49,6 @@ using gridtesting::describe;
 constexpr int stepsPerSeed = 2500;
 // The screens are compared after every so many steps: a comparison costs as much as many steps.
 constexpr int screenEvery = 8;
-
-// A key as QTest sends it (the modifiers pressed first and released last), each event only
-// while its window still exists. A key may end the window it went to, a menu closing or the
-// program ending, and QTest would send the rest of the stroke to the deleted window; the
-// platform drops it.
-void sendKey(QTest::KeyAction action, QWindow *target, Qt::Key key, const QString &text,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const QPointer<QWindow> window(target);
-    const auto send = [&window](bool press, int code, Qt::KeyboardModifiers state, const QString &typed) {
-        if (!window)
-            return;
-        qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, code, state, typed);
-        QCoreApplication::processEvents();
-    };
-    struct Modifier
-    {
-        Qt::KeyboardModifier flag;
-        Qt::Key key;
-    };
-    static constexpr Modifier order[] = {
-        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
-        {Qt::AltModifier, Qt::Key_Alt}, {Qt::MetaModifier, Qt::Key_Meta},
-    };
-    if (action != QTest::Release) {
-        Qt::KeyboardModifiers down;
-        for (const Modifier &m : order) {
-            if (modifiers & m.flag) {
-                send(true, m.key, down, QString());
-                down |= m.flag;
-            }
-        }
-        send(true, key, modifiers, text);
-    }
-    if (action != QTest::Press) {
-        send(false, key, modifiers, text);
-        Qt::KeyboardModifiers up = modifiers;
-        for (auto m = std::rbegin(order); m != std::rend(order); ++m) {
-            if (modifiers & m->flag) {
-                send(false, m->key, up, QString());
-                up &= ~m->flag;
-            }
-        }
-    }
-}
-
-// The same with the text QTest gives the key.
-void sendKey(QTest::KeyAction action, QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const char ascii = QTest::keyToAscii(key);
-    sendKey(action, window, key, ascii ? QString(QChar::fromLatin1(ascii)) : QString(), modifiers);
-}
 
 QString nameOf(const QObject *object)
 {
@@ -235,8 +185,9 @@ private:
         }
         // The offscreen platform has no window manager: when the window with the focus goes
         // (a menu closing), no other window is given the activation, as a window manager would
-        // give it to the window on top. The storm does that in its place.
-        if (!QGuiApplication::focusWindow()) {
+        // give it to the window on top. The storm does that in its place, also when the
+        // platform's late activation has left the focus on a window already hidden again.
+        if (!keyWindow()) {
             QWidget *top = QApplication::activeModalWidget();
             (top ? top : Form1)->activateWindow();
             if (++m_waited > 10000)
@@ -395,7 +346,8 @@ private:
     // delivers them.
     QString menuKey(storm::Random &r)
     {
-        QWindow *window = QGuiApplication::focusWindow();
+        // Held across the parts of a stroke: a key may close the menu it went to.
+        const QPointer<QWindow> window = keyWindow();
         if (!window)
             return QString();
         const QString to = QStringLiteral(" to ") + nameOf(window);
@@ -497,9 +449,10 @@ private:
             };
             const auto &[name, key] = r.pick(keys);
             const auto &[prefix, held] = r.chance(70) ? modifiers.first() : r.pick(modifiers);
-            QWindow *window = QGuiApplication::focusWindow();
+            const QPointer<QWindow> window = keyWindow();
             if (!window)
                 return QString();
+            const QString to = QStringLiteral(" to ") + nameOf(window);
             if (key == Qt::Key_Space && held == Qt::NoModifier && r.chance(50)) {
                 // Space presses the button when it is released: something may come between.
                 sendKey(QTest::Press, window, Qt::Key_Space);
@@ -508,7 +461,7 @@ private:
                 return QStringLiteral("Space pressed, Tab, Space released") + in;
             }
             sendKey(QTest::Click, window, key, held);
-            return QLatin1String(prefix) + QLatin1String(name) + QStringLiteral(" to ") + nameOf(window) + in;
+            return QLatin1String(prefix) + QLatin1String(name) + to + in;
         }
         case 4: {
             const QPoint at = randomPoint(r, form->size());
@@ -621,11 +574,12 @@ private:
             unit += r.pick(pieces);
         QString text = unit.repeated(length / unit.size() + 1).left(length);
         QGuiApplication::clipboard()->setText(text);
-        QWindow *window = QGuiApplication::focusWindow();
+        QWindow *window = keyWindow();
         if (!window)
             return QString();
+        const QString to = nameOf(window);
         sendKey(QTest::Click, window, Qt::Key_V, Qt::ControlModifier);
-        return QStringLiteral("%1 characters (\"%2\" repeated) to %3").arg(length).arg(unit.toHtmlEscaped(), nameOf(window));
+        return QStringLiteral("%1 characters (\"%2\" repeated) to %3").arg(length).arg(unit.toHtmlEscaped(), to);
     }
 
     QString resized(storm::Random &r)
@@ -680,7 +634,7 @@ private slots:
 void ProgramStormTest::everyCheckHolds_data()
 {
     QTest::addColumn<std::uint32_t>("seed");
-    for (const std::uint32_t seed : storm::seeds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17}))
+    for (const std::uint32_t seed : storm::seeds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}))
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
