@@ -56,20 +56,20 @@ void LayoutTest::brokenDescriptionNamesFileAndLine_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unterminated string") << QByteArray("TW W {\n  Caption = \"open\n}\n") << "w.layout:2: unterminated string";
-    QTest::newRow("text after string") << QByteArray("TW W {\n  Caption = \"a\" b\n}\n") << "w.layout:2: text after the closing quote";
-    QTest::newRow("property without value sign") << QByteArray("TW W {\n\n  Caption\n}\n") << "w.layout:3: expected \"Name = value\"";
-    QTest::newRow("bad value") << QByteArray("TW W {\n  Left = 1x\n}\n") << "w.layout:2: bad value \"1x\"";
-    QTest::newRow("unterminated set") << QByteArray("TW W {\n  Options = [a, b\n}\n") << "w.layout:2: unterminated set";
-    QTest::newRow("unclosed component") << QByteArray("TW W {\n  TC C {\n}\n") << "w.layout:1: component W is not closed";
-    QTest::newRow("stray brace") << QByteArray("TW W {\n}\n}\n") << "w.layout:3: \"}\" without an open component";
-    QTest::newRow("two windows") << QByteArray("TW W {\n}\nTW V {\n}\n") << "w.layout:3: a description holds one window";
-    QTest::newRow("bad header") << QByteArray("TW {\n}\n") << "w.layout:1: expected \"Kind Name {\"";
-    QTest::newRow("name starting with a digit") << QByteArray("TW 1W {\n}\n") << "w.layout:1: expected \"Kind Name {\"";
-    QTest::newRow("bad property name") << QByteArray("TW W {\n  Font-Size = 1\n}\n") << "w.layout:2: bad property name \"Font-Size\"";
-    QTest::newRow("name with a non-ASCII letter") << QByteArray("TW W {\n  Align = \xc3\xa4lTop\n}\n") << "w.layout:2: bad value \"\u00e4lTop\"";
-    QTest::newRow("property outside") << QByteArray("Left = 1\n") << "w.layout:1: property outside a component";
-    QTest::newRow("empty") << QByteArray("# nothing\n") << "w.layout:1: no component";
+    QTest::newRow("unterminated string") << QByteArray("TW W {\n  Caption = \"open\n}\n") << "w.layout:2: Nicht abgeschlossene Zeichenkette";
+    QTest::newRow("text after string") << QByteArray("TW W {\n  Caption = \"a\" b\n}\n") << "w.layout:2: Text nach dem schließenden Anführungszeichen";
+    QTest::newRow("property without value sign") << QByteArray("TW W {\n\n  Caption\n}\n") << "w.layout:3: \"Name = Wert\" erwartet";
+    QTest::newRow("bad value") << QByteArray("TW W {\n  Left = 1x\n}\n") << "w.layout:2: Ungültiger Wert \"1x\"";
+    QTest::newRow("unterminated set") << QByteArray("TW W {\n  Options = [a, b\n}\n") << "w.layout:2: Nicht abgeschlossene Menge";
+    QTest::newRow("unclosed component") << QByteArray("TW W {\n  TC C {\n}\n") << "w.layout:1: Komponente W ist nicht geschlossen";
+    QTest::newRow("stray brace") << QByteArray("TW W {\n}\n}\n") << "w.layout:3: \"}\" ohne offene Komponente";
+    QTest::newRow("two windows") << QByteArray("TW W {\n}\nTW V {\n}\n") << "w.layout:3: Eine Beschreibung enthält nur ein Fenster";
+    QTest::newRow("bad header") << QByteArray("TW {\n}\n") << "w.layout:1: \"Art Name {\" erwartet";
+    QTest::newRow("name starting with a digit") << QByteArray("TW 1W {\n}\n") << "w.layout:1: \"Art Name {\" erwartet";
+    QTest::newRow("bad property name") << QByteArray("TW W {\n  Font-Size = 1\n}\n") << "w.layout:2: Ungültiger Eigenschaftsname \"Font-Size\"";
+    QTest::newRow("name with a non-ASCII letter") << QByteArray("TW W {\n  Align = \xc3\xa4lTop\n}\n") << "w.layout:2: Ungültiger Wert \"\u00e4lTop\"";
+    QTest::newRow("property outside") << QByteArray("Left = 1\n") << "w.layout:1: Eigenschaft außerhalb einer Komponente";
+    QTest::newRow("empty") << QByteArray("# nothing\n") << "w.layout:1: Keine Komponente";
 }
 
 void LayoutTest::brokenDescriptionNamesFileAndLine()

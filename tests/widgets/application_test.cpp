@@ -195,24 +195,24 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("expected");
     QTest::newRow("unknown kind") << QByteArray("TLabel Label1") << QByteArray("TLabelle Label1")
-                                  << "probe.layout:6: unknown component kind TLabelle";
+                                  << "probe.layout:6: Unbekannte Komponentenart TLabelle";
     QTest::newRow("unknown property") << QByteArray("Caption = \"Doppelklick\"") << QByteArray("Kaption = \"x\"")
-                                      << "probe.layout:11: TLabel has no property Kaption";
+                                      << "probe.layout:11: TLabel hat keine Eigenschaft Kaption";
     QTest::newRow("unknown handler") << QByteArray("= Label1DblClick") << QByteArray("= Label1Click")
-                                     << "probe.layout:12: the window has no handler Label1Click";
+                                     << "probe.layout:12: Das Fenster hat keine Ereignisbehandlung Label1Click";
     QTest::newRow("wrong window class") << QByteArray("TProbeForm Probe") << QByteArray("TForm2 Probe")
-                                        << "probe.layout:1: the window is of class TProbeForm, not TForm2";
+                                        << "probe.layout:1: Das Fenster ist von der Klasse TProbeForm, nicht TForm2";
     QTest::newRow("text for a number") << QByteArray("Left = 10") << QByteArray("Left = \"10\"")
-                                       << "probe.layout:7: Left takes a number";
+                                       << "probe.layout:7: Left erwartet eine Zahl";
     QTest::newRow("unknown choice") << QByteArray("BorderStyle = bsDialog") << QByteArray("BorderStyle = bsRound")
-                                    << "probe.layout:5: BorderStyle cannot be bsRound";
+                                    << "probe.layout:5: BorderStyle kann nicht bsRound sein";
     QTest::newRow("field without component") << QByteArray("TLabel Label1") << QByteArray("TLabel Label2")
-                                             << "probe.layout:1: no component for the field Label1";
+                                             << "probe.layout:1: Keine Komponente für das Feld Label1";
     QTest::newRow("menu entry outside a menu")
         << QByteArray("        OnDblClick = Label1DblClick\n") << QByteArray("        OnDblClick = Label1DblClick\n        TMenuItem Item1 {\n        }\n")
-        << "probe.layout:13: a menu entry belongs in a menu";
+        << "probe.layout:13: Ein Menüeintrag gehört in ein Menü";
     QTest::newRow("field of another kind") << QByteArray("TLabel Label1 {") << QByteArray("TPanel Label1 {")
-                                           << "probe.layout:6: the field Label1 is not of kind TPanel";
+                                           << "probe.layout:6: Das Feld Label1 ist nicht von der Art TPanel";
 }
 
 void ApplicationTest::brokenDescriptionNamesFileAndLine()

@@ -231,19 +231,19 @@ void GridWidgetTest::descriptionErrors_data()
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("expected");
     QTest::newRow("unknown option") << QByteArray("goVertLine, goEditing") << QByteArray("goVertLine, goEdit")
-                                    << "probe.layout:17: unknown grid option goEdit";
+                                    << "probe.layout:17: Unbekannte Gitteroption goEdit";
     QTest::newRow("options not a set") << QByteArray("[goFixedVertLine, goVertLine, goEditing]")
-                                       << QByteArray("goEditing") << "probe.layout:17: Options takes a set [..]";
+                                       << QByteArray("goEditing") << "probe.layout:17: Options erwartet eine Menge [..]";
     QTest::newRow("unknown scroll bars") << QByteArray("ssVertical") << QByteArray("ssSideways")
-                                         << "probe.layout:18: ScrollBars cannot be ssSideways";
+                                         << "probe.layout:18: ScrollBars kann nicht ssSideways sein";
     QTest::newRow("unknown border") << QByteArray("BorderStyle = bsSingle") << QByteArray("BorderStyle = bsDialog")
-                                    << "probe.layout:19: BorderStyle cannot be bsDialog";
+                                    << "probe.layout:19: BorderStyle kann nicht bsDialog sein";
     QTest::newRow("every column fixed") << QByteArray("FixedCols = 2") << QByteArray("FixedCols = 6")
                                         << "probe.layout:14: Ungültige Gittereinstellung FixedCols: 6";
     QTest::newRow("count as text") << QByteArray("ColCount = 6") << QByteArray("ColCount = \"6\"")
-                                   << "probe.layout:10: ColCount takes a number";
+                                   << "probe.layout:10: ColCount erwartet eine Zahl";
     QTest::newRow("unknown property") << QByteArray("GridLineWidth = 2") << QByteArray("GridLines = 2")
-                                      << "probe.layout:16: TStringGrid has no property GridLines";
+                                      << "probe.layout:16: TStringGrid hat keine Eigenschaft GridLines";
 }
 
 void GridWidgetTest::descriptionErrors()

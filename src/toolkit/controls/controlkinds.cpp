@@ -14,7 +14,7 @@ QPixmap loadPicture(const Property &property, Loader &loader)
 {
     const QString path = QStringLiteral(":/pictures/") + loader.string(property);
     if (!QFile::exists(path))
-        loader.fail(property.line, QStringLiteral("there is no picture %1").arg(loader.string(property)));
+        loader.fail(property.line, QStringLiteral("Es gibt kein Bild %1").arg(loader.string(property)));
     if (path.endsWith(QLatin1String(".ico"))) {
         // Icons load at the system's standard icon size.
         const QImage image = loadPictureFile(path);

@@ -362,7 +362,7 @@ void registerMenuKinds(Registry &registry)
         kind.isControl = false;
         kind.create = [](QObject *owner, QWidget *, Loader &l) -> QObject * {
             if (!qobject_cast<TMainMenu *>(owner) && !qobject_cast<TMenuItem *>(owner))
-                l.fail(l.componentLine(), QStringLiteral("a menu entry belongs in a menu"));
+                l.fail(l.componentLine(), QStringLiteral("Ein Menüeintrag gehört in ein Menü"));
             return new TMenuItem(owner);
         };
         auto &s = kind.setters;
@@ -375,7 +375,7 @@ void registerMenuKinds(Registry &registry)
             // otherwise lose it without a word.
             const qint64 shortCut = l.integer(p);
             if (shortCut != 0)
-                l.fail(p.line, QStringLiteral("menu entries cannot have a ShortCut"));
+                l.fail(p.line, QStringLiteral("Menüeinträge haben keinen ShortCut"));
             item(o)->setShortCut(0);
         };
         s[QStringLiteral("OnClick")] = [item](QObject *o, const Property &p, Loader &l) { item(o)->setOnClick(l.handler(p)); };

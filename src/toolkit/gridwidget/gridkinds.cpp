@@ -33,7 +33,7 @@ Setter integerSetting(int GridSettings::*member)
     return [member](QObject *o, const Property &p, Loader &l) {
         const qint64 value = l.integer(p);
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-            l.fail(p.line, QStringLiteral("%1 is out of range").arg(p.name));
+            l.fail(p.line, QStringLiteral("%1 liegt außerhalb des zulässigen Bereichs").arg(p.name));
         changeSettings(o, p, l, [member, value](GridSettings &s) { s.*member = static_cast<int>(value); });
     };
 }
@@ -42,7 +42,7 @@ QString colourName(const Property &property, Loader &loader)
 {
     const QString name = loader.name(property);
     if (!colors::isKnown(name))
-        loader.fail(property.line, QStringLiteral("unknown colour %1").arg(name));
+        loader.fail(property.line, QStringLiteral("Unbekannte Farbe %1").arg(name));
     return name;
 }
 
@@ -69,7 +69,7 @@ void registerGridKinds(Registry &registry)
         for (const QString &name : l.set(p)) {
             const std::optional<GridOption> option = gridOptionFromName(name);
             if (!option)
-                l.fail(p.line, QStringLiteral("unknown grid option %1").arg(name));
+                l.fail(p.line, QStringLiteral("Unbekannte Gitteroption %1").arg(name));
             options |= *option;
         }
         changeSettings(o, p, l, [options](GridSettings &settings) { settings.Options = options; });

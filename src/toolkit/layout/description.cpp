@@ -56,7 +56,7 @@ public:
                 continue;
             if (line == QLatin1String("}")) {
                 if (open.isEmpty())
-                    fail(QStringLiteral("\"}\" without an open component"));
+                    fail(QStringLiteral("\"}\" ohne offene Komponente"));
                 open.removeLast();
                 continue;
             }
@@ -64,7 +64,7 @@ public:
                 Node node = readHeader(line.chopped(1).trimmed());
                 if (open.isEmpty()) {
                     if (haveRoot)
-                        fail(QStringLiteral("a description holds one window"));
+                        fail(QStringLiteral("Eine Beschreibung enthält nur ein Fenster"));
                     root = node;
                     haveRoot = true;
                     open.append(&root);
@@ -75,16 +75,16 @@ public:
                 continue;
             }
             if (open.isEmpty())
-                fail(QStringLiteral("property outside a component"));
+                fail(QStringLiteral("Eigenschaft außerhalb einer Komponente"));
             open.last()->properties.append(readProperty(line));
         }
         if (!open.isEmpty()) {
             m_line = open.last()->line;
-            fail(QStringLiteral("component %1 is not closed").arg(open.last()->name));
+            fail(QStringLiteral("Komponente %1 ist nicht geschlossen").arg(open.last()->name));
         }
         if (!haveRoot) {
             m_line = 1;
-            fail(QStringLiteral("no component"));
+            fail(QStringLiteral("Keine Komponente"));
         }
         return root;
     }
@@ -96,7 +96,7 @@ private:
     {
         const QStringList words = header.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() != 2 || !isIdentifier(words[0]) || !isIdentifier(words[1]))
-            fail(QStringLiteral("expected \"Kind Name {\""));
+            fail(QStringLiteral("\"Art Name {\" erwartet"));
         Node node;
         node.kind = words[0];
         node.name = words[1];
@@ -108,12 +108,12 @@ private:
     {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
-            fail(QStringLiteral("expected \"Name = value\""));
+            fail(QStringLiteral("\"Name = Wert\" erwartet"));
         Property property;
         property.name = line.left(equals).trimmed();
         property.line = m_line;
         if (!isIdentifier(property.name))
-            fail(QStringLiteral("bad property name \"%1\"").arg(property.name));
+            fail(QStringLiteral("Ungültiger Eigenschaftsname \"%1\"").arg(property.name));
         property.value = readValue(line.mid(equals + 1).trimmed());
         return property;
     }
@@ -132,7 +132,7 @@ private:
                     value.text.append(text.at(i));
                 } else if (c == QLatin1Char('"')) {
                     if (i != text.size() - 1)
-                        fail(QStringLiteral("text after the closing quote"));
+                        fail(QStringLiteral("Text nach dem schließenden Anführungszeichen"));
                     closed = true;
                     break;
                 } else {
@@ -140,19 +140,19 @@ private:
                 }
             }
             if (!closed)
-                fail(QStringLiteral("unterminated string"));
+                fail(QStringLiteral("Nicht abgeschlossene Zeichenkette"));
             return value;
         }
         if (text.startsWith(QLatin1Char('['))) {
             if (!text.endsWith(QLatin1Char(']')))
-                fail(QStringLiteral("unterminated set"));
+                fail(QStringLiteral("Nicht abgeschlossene Menge"));
             value.type = Value::Type::Set;
             const QString inner = text.mid(1, text.size() - 2).trimmed();
             if (!inner.isEmpty()) {
                 for (const QString &member : inner.split(QLatin1Char(','))) {
                     const QString name = member.trimmed();
                     if (!isIdentifier(name))
-                        fail(QStringLiteral("bad set member \"%1\"").arg(name));
+                        fail(QStringLiteral("Ungültiges Mengenelement \"%1\"").arg(name));
                     value.names.append(name);
                 }
             }
@@ -171,7 +171,7 @@ private:
             return value;
         }
         if (!isIdentifier(text))
-            fail(QStringLiteral("bad value \"%1\"").arg(text));
+            fail(QStringLiteral("Ungültiger Wert \"%1\"").arg(text));
         value.type = Value::Type::Name;
         value.text = text;
         return value;

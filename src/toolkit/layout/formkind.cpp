@@ -16,7 +16,7 @@ void readFontProperty(FontSpec &font, const Property &property, Loader &loader)
     } else if (member == QLatin1String("Color")) {
         const QString color = loader.name(property);
         if (!colors::isKnown(color))
-            loader.fail(property.line, QStringLiteral("unknown colour %1").arg(color));
+            loader.fail(property.line, QStringLiteral("Unbekannte Farbe %1").arg(color));
         font.color = color;
     } else if (member == QLatin1String("Style")) {
         font.bold = font.italic = font.underline = font.strikeOut = false;
@@ -30,12 +30,12 @@ void readFontProperty(FontSpec &font, const Property &property, Loader &loader)
             else if (style == QLatin1String("fsStrikeOut"))
                 font.strikeOut = true;
             else
-                loader.fail(property.line, QStringLiteral("unknown font style %1").arg(style));
+                loader.fail(property.line, QStringLiteral("Unbekannter Schriftstil %1").arg(style));
         }
     } else if (member == QLatin1String("Charset")) {
         loader.name(property);
     } else {
-        loader.fail(property.line, QStringLiteral("fonts have no property %1").arg(member));
+        loader.fail(property.line, QStringLiteral("Schriften haben keine Eigenschaft %1").arg(member));
     }
 }
 
@@ -78,7 +78,7 @@ void registerFormKind(Registry &registry)
     s[QStringLiteral("Color")] = [](QObject *o, const Property &p, Loader &l) {
         const QString color = l.name(p);
         if (!colors::isKnown(color))
-            l.fail(p.line, QStringLiteral("unknown colour %1").arg(color));
+            l.fail(p.line, QStringLiteral("Unbekannte Farbe %1").arg(color));
         auto *form = asForm(o);
         QPalette palette = form->palette();
         palette.setColor(QPalette::Button, colors::named(color, palette));
@@ -102,7 +102,7 @@ void registerFormKind(Registry &registry)
         l.later([o, target, line, &l] {
             auto *control = qobject_cast<QWidget *>(l.component(target, line));
             if (!control || !asForm(o)->controlInfo(control))
-                l.fail(line, QStringLiteral("%1 is not a control").arg(target));
+                l.fail(line, QStringLiteral("%1 ist kein Steuerelement").arg(target));
             asForm(o)->setActiveControl(control);
         });
     };
@@ -113,7 +113,7 @@ void registerFormKind(Registry &registry)
         l.later([o, target, line, &l] {
             auto *menu = qobject_cast<TMainMenu *>(l.component(target, line));
             if (!menu)
-                l.fail(line, QStringLiteral("%1 is not a main menu").arg(target));
+                l.fail(line, QStringLiteral("%1 ist kein Hauptmenü").arg(target));
             asForm(o)->setMainMenu(menu);
         });
     };

@@ -47,7 +47,7 @@ void Loader::apply(const Node &root)
 {
     const QString className = QString::fromLatin1(m_form->metaObject()->className());
     if (root.kind != className)
-        fail(root.line, QStringLiteral("the window is of class %1, not %2").arg(className, root.kind));
+        fail(root.line, QStringLiteral("Das Fenster ist von der Klasse %1, nicht %2").arg(className, root.kind));
     const Kind *formKind = Registry::instance().find(QStringLiteral("TForm"));
     Q_ASSERT(formKind);
     m_form->setObjectName(root.name);
@@ -67,7 +67,7 @@ void Loader::apply(const Node &root)
         if (!(field.metaType().flags() & QMetaType::PointerToQObject))
             continue;
         if (!field.read(m_form).value<QObject *>())
-            fail(root.line, QStringLiteral("no component for the field %1").arg(QString::fromLatin1(field.name())));
+            fail(root.line, QStringLiteral("Keine Komponente für das Feld %1").arg(QString::fromLatin1(field.name())));
     }
 }
 
@@ -75,9 +75,9 @@ void Loader::create(const Node &node, QObject *owner, QWidget *container)
 {
     const Kind *kind = Registry::instance().find(node.kind);
     if (!kind)
-        fail(node.line, QStringLiteral("unknown component kind %1").arg(node.kind));
+        fail(node.line, QStringLiteral("Unbekannte Komponentenart %1").arg(node.kind));
     if (m_components.contains(node.name))
-        fail(node.line, QStringLiteral("the name %1 is used twice").arg(node.name));
+        fail(node.line, QStringLiteral("Der Name %1 ist doppelt vergeben").arg(node.name));
     m_componentLine = node.line;
     QObject *component = kind->create(owner, container, *this);
     component->setObjectName(node.name);
@@ -90,7 +90,7 @@ void Loader::create(const Node &node, QObject *owner, QWidget *container)
         const QMetaProperty field = meta->property(fieldIndex);
         const QMetaObject *fieldClass = field.metaType().metaObject();
         if (!fieldClass || !component->metaObject()->inherits(fieldClass))
-            fail(node.line, QStringLiteral("the field %1 is not of kind %2").arg(node.name, node.kind));
+            fail(node.line, QStringLiteral("Das Feld %1 ist nicht von der Art %2").arg(node.name, node.kind));
         field.write(m_form, QVariant(field.metaType(), &component));
     }
 
@@ -109,7 +109,7 @@ void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
             key = key.left(key.indexOf(QLatin1Char('.'))) + QStringLiteral(".*");
         const auto it = kind.setters.constFind(key);
         if (it == kind.setters.constEnd())
-            fail(property.line, QStringLiteral("%1 has no property %2").arg(node.kind, property.name));
+            fail(property.line, QStringLiteral("%1 hat keine Eigenschaft %2").arg(node.kind, property.name));
         it.value()(component, property, *this);
     }
 }
@@ -117,35 +117,35 @@ void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
 qint64 Loader::integer(const Property &property) const
 {
     if (property.value.type != Value::Type::Integer)
-        fail(property.line, QStringLiteral("%1 takes a number").arg(property.name));
+        fail(property.line, QStringLiteral("%1 erwartet eine Zahl").arg(property.name));
     return property.value.integer;
 }
 
 QString Loader::string(const Property &property) const
 {
     if (property.value.type != Value::Type::String)
-        fail(property.line, QStringLiteral("%1 takes a text in quotes").arg(property.name));
+        fail(property.line, QStringLiteral("%1 erwartet einen Text in Anführungszeichen").arg(property.name));
     return property.value.text;
 }
 
 QString Loader::name(const Property &property) const
 {
     if (property.value.type != Value::Type::Name)
-        fail(property.line, QStringLiteral("%1 takes a name").arg(property.name));
+        fail(property.line, QStringLiteral("%1 erwartet einen Namen").arg(property.name));
     return property.value.text;
 }
 
 bool Loader::boolean(const Property &property) const
 {
     if (property.value.type != Value::Type::Boolean)
-        fail(property.line, QStringLiteral("%1 takes true or false").arg(property.name));
+        fail(property.line, QStringLiteral("%1 erwartet true oder false").arg(property.name));
     return property.value.boolean;
 }
 
 QStringList Loader::set(const Property &property) const
 {
     if (property.value.type != Value::Type::Set)
-        fail(property.line, QStringLiteral("%1 takes a set [..]").arg(property.name));
+        fail(property.line, QStringLiteral("%1 erwartet eine Menge [..]").arg(property.name));
     return property.value.names;
 }
 
@@ -154,7 +154,7 @@ int Loader::choice(const Property &property, const QStringList &choices) const
     const QString value = name(property);
     const qsizetype index = choices.indexOf(value);
     if (index < 0)
-        fail(property.line, QStringLiteral("%1 cannot be %2").arg(property.name, value));
+        fail(property.line, QStringLiteral("%1 kann nicht %2 sein").arg(property.name, value));
     return static_cast<int>(index);
 }
 
@@ -165,7 +165,7 @@ std::function<void(QObject *)> Loader::handler(const Property &property) const
     const QMetaObject *meta = m_form->metaObject();
     const int index = meta->indexOfMethod(signature.constData());
     if (index < 0)
-        fail(property.line, QStringLiteral("the window has no handler %1").arg(method));
+        fail(property.line, QStringLiteral("Das Fenster hat keine Ereignisbehandlung %1").arg(method));
     TForm *form = m_form;
     return [form, index](QObject *sender) {
         // The window's own meta-call runs the method with no frame of Qt's in between, so an
@@ -184,7 +184,7 @@ QObject *Loader::component(const QString &name, int line) const
 {
     QObject *found = m_components.value(name);
     if (!found)
-        fail(line, QStringLiteral("there is no component %1").arg(name));
+        fail(line, QStringLiteral("Es gibt keine Komponente %1").arg(name));
     return found;
 }
 
