@@ -1,6 +1,7 @@
 """Qt's settings in the environment change nothing: with each of them set, the main window, an
 open menu and the about box come out at the same places and sizes, pixel for pixel, as without.
-Only the screen's own text size (Xft.dpi) scales the windows, as it always has.
+Only the screen's own text size (Xft.dpi) scales the windows, through the fonts' sizes and
+the text height that scaling at creation compares with the stored one.
 
 The screen has a physical resolution of 144 dpi, so that a setting that asks Qt to use it
 would show."""

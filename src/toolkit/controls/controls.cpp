@@ -23,8 +23,9 @@ TForm *formOf(const QWidget *widget)
     return qobject_cast<TForm *>(widget->window());
 }
 
-// One edge of a classic 3D frame. As lines have always been drawn there, the top-left colour
-// stops one pixel short of the far corners, which belong to the bottom-right colour.
+// One edge of a 3D frame. The top and left lines, in the top-left colour, stop one pixel short
+// of the far corners: the top-right and bottom-left corner pixels belong to the bottom and
+// right lines, in the bottom-right colour.
 void drawEdge(QPainter &painter, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
 {
     painter.setPen(topLeft);

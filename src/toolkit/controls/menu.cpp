@@ -140,8 +140,8 @@ private:
 };
 
 // Keys meant for the bar that would otherwise reach the window's controls. Qt hands a key
-// to the focused control whenever no shortcut takes it, while a window's menu bar has
-// always kept F10 and every Alt+character for itself. The filter sits on the application
+// to the focused control whenever no shortcut takes it, while a window's menu bar keeps F10
+// and every Alt+character for itself. The filter sits on the application
 // so that it sees a key before any control of the window does, including controls that
 // come and go (the grid's editor); keys for other windows and for open menus pass.
 class MenuBarKeys : public QObject
@@ -186,7 +186,8 @@ protected:
         // an override left unaccepted lets the bar's access keys go first.
         if (!press)
             key->ignore();
-        // A press that arrives was taken by no title: the bar swallows it, as it always has.
+        // A press that arrives here was taken by no title as its access key: the bar swallows
+        // it, so that an Alt+character never reaches a control as text.
         return true;
     }
 

@@ -53,8 +53,8 @@ public:
 
     QList<TMenuItem *> items() const { return findChildren<TMenuItem *>(QString(), Qt::FindDirectChildrenOnly); }
 
-    // Builds the bar as a child of `window`, with the keyboard handling a menu bar has
-    // always had there: F10 acts as Alt does, and a letter typed with Alt that no title
-    // takes is dropped instead of reaching a control as text.
+    // Builds the bar as a child of `window`, with the bar's own keyboard handling: F10 acts
+    // as Alt does, and a letter typed with Alt that no title takes is dropped instead of
+    // reaching a control as text.
     QMenuBar *createMenuBar(QWidget *window);
 };

@@ -24,7 +24,8 @@
 
 namespace {
 
-// Whole-pixel scaling with rounding, as layouts have always been scaled.
+// A stored figure scaled by numerator / denominator to the nearest whole pixel, halves away
+// from zero (-3 scaled by 1 / 2 is -2).
 int scaled(int value, int numerator, int denominator)
 {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));

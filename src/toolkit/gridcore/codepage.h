@@ -5,24 +5,24 @@
 #include <QString>
 #include <QStringView>
 
-// The program's text is single-byte Windows-1252, as every string on its original platform
-// was. Text comes in from Qt as Unicode and goes out to it as Unicode; in between it is kept
-// as bytes of that code page.
+// The program's text is single-byte Windows-1252: every character it keeps is one byte of
+// that code page. Text comes in from Qt as Unicode and goes out to it as Unicode; in between
+// it is kept as bytes of that code page.
 namespace codepage {
 
 // The character a byte stands for. The five places the code page leaves unassigned (0x81,
-// 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number, as the
-// platform's own conversion has them, so every byte goes there and back unchanged.
+// 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number, so every
+// byte goes there and back unchanged.
 char16_t toUnicode(uchar byte);
 QString toUnicode(QByteArrayView bytes);
 
 // The bytes of a text. A character the code page lacks becomes "?", one for each character
-// (a pair of surrogates is one character), as the platform's conversion does: letters of
-// other scripts, zero-width and joining characters, marks of writing direction alike.
+// (a pair of surrogates is one character): letters of other scripts, zero-width and joining
+// characters, marks of writing direction alike.
 QByteArray fromUnicode(QStringView text);
 
-// A text as the clipboard hands it over: it ends at its first NUL, as a text on the platform's
-// clipboard does, and is then converted, no more than `limit` characters of it.
+// A text as the clipboard hands it over: it ends at its first NUL, and is then converted, no
+// more than `limit` characters of it.
 QByteArray fromPasted(QStringView text, qsizetype limit);
 
 } // namespace codepage

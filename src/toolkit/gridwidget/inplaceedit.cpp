@@ -22,7 +22,7 @@ bool isBreak(uchar b)
     return b == '\r' || b == '\n';
 }
 
-// Words end at blanks and line breaks, as the platform's text box has them.
+// Words end at blanks: spaces, tabs and line breaks.
 bool isBlank(uchar b)
 {
     return b == ' ' || b == '\t' || isBreak(b);
@@ -268,7 +268,7 @@ void TInplaceEdit::undo()
 {
     if (!m_text || !m_undo.valid)
         return;
-    // Undoing the undo does the change again, as the platform's text box does.
+    // There is one step to undo, and undoing the undo does the change again.
     UndoStep redo;
     redo.valid = true;
     redo.pos = m_undo.pos;

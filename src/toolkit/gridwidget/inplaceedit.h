@@ -17,10 +17,10 @@ class TextGlyphs;
 //
 // Its text is Windows-1252 like every other: a typed or pasted character outside the code page
 // becomes "?", and a pasted text ends at its first NUL. Line breaks are kept as they come, CR LF
-// too; Ctrl+Enter starts a new line with CR LF, as the platform's text box does.
+// too; Ctrl+Enter starts a new line with CR LF.
 //
 // The box holds at most maxLength characters. Typing beyond that is refused and a paste is cut
-// to what still fits, as the platform's text box does at its limit.
+// to what still fits.
 //
 // Everything it does costs what the part of the text in view costs, not what the whole text
 // does: typing into a megabyte is as quick as typing into a word.

@@ -42,9 +42,9 @@ int textHeight(const QFont &font);
 //
 // The classic faces are bitmap fonts with a strike for each size. Their stand-ins carry the
 // same strikes, but Qt's font database only ever offers the first of them, so the others are
-// drawn straight from the font file. Those faces have no bold strikes either: bold has always
-// been made by drawing every glyph a second time one pixel to the right, which makes every
-// character one pixel wider and the whole line one pixel longer still, and so it is here.
+// drawn straight from the font file. Those faces have no bold strikes either: bold is made by
+// drawing every glyph a second time one pixel to the right, which makes every character one
+// pixel wider and the whole line one pixel longer still.
 // Any other font is drawn by Qt as it is.
 class Face
 {

@@ -67,7 +67,7 @@ public:
         default:
             break;
         }
-        // Qt handles every event as before; the check runs after it.
+        // The filter only watches: Qt handles every event itself; the check runs after it.
         return false;
     }
 
