@@ -2,7 +2,6 @@
 
 #include "base/guardedcall.h"
 #include "gridcore/codepage.h"
-#include "gridwidget/stringgrid.h"
 #include "gridcore/textbuffer.h"
 #include "gridwidget/textglyphs.h"
 
@@ -41,7 +40,7 @@ bool isTypedText(const QString &text)
     return std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 32; });
 }
 
-TInplaceEdit::TInplaceEdit(TStringGrid *grid) : QWidget(grid), m_grid(grid)
+TInplaceEdit::TInplaceEdit(QWidget *grid, const TextGlyphs &glyphs) : QWidget(grid), m_glyphs(&glyphs)
 {
     setObjectName(QStringLiteral("InplaceEditor"));
     // Reached by a click, never by Tab.
@@ -51,11 +50,6 @@ TInplaceEdit::TInplaceEdit(TStringGrid *grid) : QWidget(grid), m_grid(grid)
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
     hide();
-}
-
-const TextGlyphs &TInplaceEdit::glyphs() const
-{
-    return m_grid->glyphs();
 }
 
 qsizetype TInplaceEdit::size() const
@@ -368,14 +362,14 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        m_grid->handleGridKey(event);
+        emit cellKeyPressed(event);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ctrl)
             replaceSelection(QByteArrayLiteral("\r\n"), false);
         else
-            m_grid->CloseEditor();
+            emit enterPressed();
         return;
     case Qt::Key_Escape:
         return;
@@ -643,9 +637,7 @@ void TInplaceEdit::focusOutEvent(QFocusEvent *event)
         m_caretShown = false;
         update();
     }
-    if (QApplication::focusWidget() == m_grid)
-        m_grid->focusComesFromEditor();
-    m_grid->editorFocusOut(event);
+    emit focusLost(event);
     QWidget::focusOutEvent(event);
 }
 

@@ -2,11 +2,11 @@
 
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QKeyEvent>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
 
-class TStringGrid;
 class TextBuffer;
 class TextGlyphs;
 
@@ -28,12 +28,16 @@ class TextGlyphs;
 // A double click on the current cell opens the editor with its first press; the second comes
 // on the editor, which selects the word under the pointer. The platform makes that pair a
 // double click by itself, since it counts the clicks of a window, not of a widget.
+//
+// The box knows nothing of its grid: it tells what happened by its signals, and the grid decides.
 class TInplaceEdit : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TInplaceEdit(TStringGrid *grid);
+    // Draws its text with the glyphs its grid draws cells with.
+    TInplaceEdit(QWidget *grid, const TextGlyphs &glyphs);
+    void setGlyphs(const TextGlyphs &glyphs) { m_glyphs = &glyphs; }
 
     // The most characters the box holds: a mebibyte of the code page's bytes. With at most one
     // step of undo beside it, the text box never holds more than a few of them.
@@ -74,6 +78,13 @@ public:
 signals:
     // The user changed the text: by typing, deleting, cutting, pasting or undoing.
     void textEdited();
+    // A key that moves between cells: Up, Down, PgUp or PgDn, with any modifiers. The box does
+    // nothing with it; it is the grid's.
+    void cellKeyPressed(QKeyEvent *event);
+    // Enter without Ctrl, which ends editing.
+    void enterPressed();
+    // The box lost the keyboard focus; the focus is already where it went.
+    void focusLost(const QFocusEvent *event);
 
 protected:
     bool event(QEvent *event) override;
@@ -103,7 +114,7 @@ private:
     };
 
     void handleKey(QKeyEvent *event);
-    const TextGlyphs &glyphs() const;
+    const TextGlyphs &glyphs() const { return *m_glyphs; }
     qsizetype size() const;
     int textWidth() const { return width() - 2 * textInset; }
     qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
@@ -130,7 +141,7 @@ private:
     bool looksFocused() const { return hasFocus() || m_focusLentToMenu; }
     void changed();
 
-    TStringGrid *m_grid;
+    const TextGlyphs *m_glyphs;
     TextBuffer *m_text = nullptr;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;

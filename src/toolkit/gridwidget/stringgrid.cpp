@@ -212,8 +212,11 @@ void TStringGrid::RefreshEditor()
         return;
     const QPoint current = m_core.currentCell();
     if (!m_editor) {
-        m_editor = new TInplaceEdit(this);
+        m_editor = new TInplaceEdit(this, *m_glyphs);
         connect(m_editor, &TInplaceEdit::textEdited, this, &TStringGrid::editorTextEdited);
+        connect(m_editor, &TInplaceEdit::cellKeyPressed, this, &TStringGrid::handleGridKey);
+        connect(m_editor, &TInplaceEdit::enterPressed, this, &TStringGrid::CloseEditor);
+        connect(m_editor, &TInplaceEdit::focusLost, this, &TStringGrid::editorFocusLost);
         bindEditor(current);
     } else if (m_boundCell != current) {
         StoreAndHideEditor();
@@ -559,6 +562,8 @@ void TStringGrid::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_glyphs.emplace(font());
+        if (m_editor)
+            m_editor->setGlyphs(*m_glyphs);
         update();
     } else if (event->type() == QEvent::PaletteChange) {
         m_look.reset();
@@ -776,8 +781,12 @@ void TStringGrid::focusInEvent(QFocusEvent *event)
         RefreshEditor();
 }
 
-void TStringGrid::editorFocusOut(const QFocusEvent *event)
+// The focus passing from the editor to the grid is marked for the grid's focusInEvent, which
+// follows at once.
+void TStringGrid::editorFocusLost(const QFocusEvent *event)
 {
+    if (QApplication::focusWidget() == this)
+        m_focusFromEditor = true;
     m_focusLentToMenu = event->reason() == Qt::MenuBarFocusReason;
     m_sizing->observe(event);
 }

@@ -98,15 +98,6 @@ public:
     // How cell texts are drawn in the grid's font, by the grid and its editor alike.
     const TextGlyphs &glyphs() const { return *m_glyphs; }
 
-    // The handling of one key as the grid's own, also for keys its editor passes on.
-    void handleGridKey(QKeyEvent *event);
-
-    // For the editor: the keyboard focus is passing from it to the grid.
-    void focusComesFromEditor() { m_focusFromEditor = true; }
-    // For the editor: it loses the keyboard focus. A menu opening over it takes the mouse from a
-    // sizing gesture of the grid.
-    void editorFocusOut(const QFocusEvent *event);
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -148,9 +139,14 @@ private:
     void continueSizingGesture(QPoint clientPoint, Qt::MouseButtons buttons);
     bool finishSizingGesture(QPoint clientPoint, Qt::MouseButton button);
     void selectCellAt(QPoint clientPoint);
+    // The handling of one key as the grid's own, also for the keys its editor leaves to it.
+    void handleGridKey(QKeyEvent *event);
     void bindEditor(QPoint cell);
     void giveFocusBackFromEditor();
     void editorTextEdited();
+    // The editor lost the keyboard focus. A menu opening over it takes the mouse from a sizing
+    // gesture of the grid.
+    void editorFocusLost(const QFocusEvent *event);
     void cellTextChanged(QPoint cell);
 
     GridCore m_core;
