@@ -259,7 +259,7 @@ void GridCoreTest::invalidSettings()
         bool refused = false;
         try {
             grid.configure(settings);
-        } catch (const std::invalid_argument &) {
+        } catch (const GridSettingsError &) {
             refused = true;
         }
         QVERIFY2(refused, name);

@@ -5,7 +5,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -56,10 +55,9 @@ void appendDifference(QList<QRect> &out, const QRect &a, const QRect &b)
         out.append(QRect(QPoint(common.right() + 1, common.top()), QPoint(a.right(), common.bottom())));
 }
 
-void refuseSetting(const char *name, int value)
+[[noreturn]] void refuseSetting(const char *name, int value)
 {
-    throw std::invalid_argument(
-        QStringLiteral("Ungültige Gittereinstellung %1: %2").arg(QLatin1String(name)).arg(value).toStdString());
+    throw GridSettingsError(name, value);
 }
 
 } // namespace

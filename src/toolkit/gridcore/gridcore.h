@@ -124,7 +124,7 @@ public:
 
     explicit GridCore(const GridSettings &settings = GridSettings());
 
-    // Throws std::invalid_argument for settings no grid can have (no data cell, a negative line
+    // Throws GridSettingsError for settings no grid can have (no data cell, a negative line
     // width). Default sizes below 2 become 2.
     void configure(const GridSettings &settings);
     const GridSettings &settings() const { return m_settings; }

@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <limits>
-#include <stdexcept>
 
 namespace layout {
 
@@ -23,8 +22,8 @@ void changeSettings(QObject *object, const Property &property, Loader &loader,
     change(settings);
     try {
         asGrid(object)->setSettings(settings);
-    } catch (const std::invalid_argument &error) {
-        loader.fail(property.line, QString::fromUtf8(error.what()));
+    } catch (const GridSettingsError &error) {
+        loader.fail(property.line, error.message());
     }
 }
 

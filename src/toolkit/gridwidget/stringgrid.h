@@ -37,7 +37,7 @@ public:
     ~TStringGrid() override;
 
     // Settings, as a stored description gives them. Changing the shape resets the texts, sizes
-    // and positions.
+    // and positions; settings no grid can have throw GridSettingsError.
     const GridSettings &settings() const { return m_core.settings(); }
     void setSettings(const GridSettings &settings);
     void setBorderStyle(BorderStyle style);
