@@ -4,6 +4,7 @@
 #include "controls/menu.h"
 #include "base/error.h"
 #include "layout/description.h"
+#include "layout/kinds.h"
 #include "layout/registry.h"
 #include "platform/windowframe_x11.h"
 
@@ -154,7 +155,7 @@ void TForm::setVisible(bool visible)
 
 void TForm::apply(const QString &fileName, const layout::Node &root)
 {
-    layout::Loader(this, fileName).apply(root);
+    layout::Loader(this, fileName, layout::standardKinds()).apply(root);
 
     if (m_borderStyle == BorderStyle::Dialog) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

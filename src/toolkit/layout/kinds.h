@@ -3,9 +3,12 @@
 #include "forms/form.h"
 #include "layout/registry.h"
 
-// The registrations of the component kinds, one function per area of the toolkit, and the
-// property setters that every control shares.
+// The component kinds a window's description may use, registered one function per area of the
+// toolkit, and the property setters that every control shares.
 namespace layout {
+
+// Every kind the toolkit has, registered on first use.
+const Registry &standardKinds();
 
 void registerFormKind(Registry &registry);
 void registerControlKinds(Registry &registry);

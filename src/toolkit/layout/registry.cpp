@@ -3,27 +3,12 @@
 #include "application/application.h"
 #include "base/error.h"
 #include "forms/form.h"
-#include "layout/kinds.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QWidget>
 
 namespace layout {
-
-Registry &Registry::instance()
-{
-    static Registry registry = [] {
-        Registry r;
-        // Registered explicitly: a static library drops registrations nobody refers to.
-        registerFormKind(r);
-        registerControlKinds(r);
-        registerMenuKinds(r);
-        registerGridKinds(r);
-        return r;
-    }();
-    return registry;
-}
 
 void Registry::add(const Kind &kind)
 {
@@ -36,7 +21,10 @@ const Kind *Registry::find(const QString &name) const
     return it == m_kinds.constEnd() ? nullptr : &it.value();
 }
 
-Loader::Loader(TForm *form, const QString &fileName) : m_form(form), m_fileName(fileName) { }
+Loader::Loader(TForm *form, const QString &fileName, const Registry &kinds)
+    : m_form(form), m_fileName(fileName), m_registry(kinds)
+{
+}
 
 void Loader::fail(int line, const QString &what) const
 {
@@ -48,7 +36,7 @@ void Loader::apply(const Node &root)
     const QString className = QString::fromLatin1(m_form->metaObject()->className());
     if (root.kind != className)
         fail(root.line, QStringLiteral("Das Fenster ist von der Klasse %1, nicht %2").arg(className, root.kind));
-    const Kind *formKind = Registry::instance().find(QStringLiteral("TForm"));
+    const Kind *formKind = m_registry.find(QStringLiteral("TForm"));
     Q_ASSERT(formKind);
     m_form->setObjectName(root.name);
     m_components.insert(root.name, m_form);
@@ -73,7 +61,7 @@ void Loader::apply(const Node &root)
 
 void Loader::create(const Node &node, QObject *owner, QWidget *container)
 {
-    const Kind *kind = Registry::instance().find(node.kind);
+    const Kind *kind = m_registry.find(node.kind);
     if (!kind)
         fail(node.line, QStringLiteral("Unbekannte Komponentenart %1").arg(node.kind));
     if (m_components.contains(node.name))

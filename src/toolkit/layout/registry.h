@@ -31,8 +31,6 @@ struct Kind
 class Registry
 {
 public:
-    static Registry &instance();
-
     void add(const Kind &kind);
     const Kind *find(const QString &name) const;
 
@@ -45,7 +43,8 @@ private:
 class Loader
 {
 public:
-    Loader(TForm *form, const QString &fileName);
+    // `kinds` are the kinds the description may use.
+    Loader(TForm *form, const QString &fileName, const Registry &kinds);
 
     void apply(const Node &root);
 
@@ -77,6 +76,7 @@ private:
 
     TForm *m_form;
     QString m_fileName;
+    const Registry &m_registry;
     QHash<QString, QObject *> m_components;
     QList<std::function<void()>> m_later;
     int m_componentLine = 0;
