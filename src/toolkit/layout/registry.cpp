@@ -1,7 +1,7 @@
 #include "layout/registry.h"
 
-#include "application/application.h"
 #include "base/error.h"
+#include "base/guardedcall.h"
 #include "forms/form.h"
 
 #include <QMetaMethod>
@@ -159,7 +159,7 @@ std::function<void(QObject *)> Loader::handler(const Property &property) const
         // The window's own meta-call runs the method with no frame of Qt's in between, so an
         // error from the handler is caught before it reaches Qt.
         void *arguments[] = {nullptr, &sender};
-        Application::callHandler([&] { form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments); });
+        callGuarded([&] { form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments); });
     };
 }
 
