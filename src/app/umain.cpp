@@ -7,7 +7,7 @@ TForm1 *Form1 = nullptr;
 
 void TForm1::Bend1Click(QObject *)
 {
-    if (Form2->ShowModal() == 6)
+    if (Form2->ShowModal() == mrYes)
         Close();
 }
 

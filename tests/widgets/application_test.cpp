@@ -484,7 +484,7 @@ void ApplicationTest::dialogsOfTheStartUpAreBuiltWhenFirstShown()
     bool otherStillWaiting = false;
     QTimer::singleShot(0, app, [&] {
         dialogHadControlsBeforeShowing = Form2->Label1 || !Form2->findChildren<QPushButton *>().isEmpty();
-        QTimer::singleShot(0, Form2, [] { Form2->SetModalResult(7); });
+        QTimer::singleShot(0, Form2, [] { Form2->SetModalResult(mrNo); });
         result = Form2->ShowModal();
         labelGeometry = Form2->Label1 ? Form2->Label1->geometry() : QRect();
         dialogSize = Form2->size();

@@ -88,7 +88,7 @@ const QByteArray probeDescription = R"(TProbeDialog Probe {
 )";
 
 // What a showing that a script left open is ended with, so that the test can go on.
-constexpr int stillOpen = 100;
+constexpr TModalResult stillOpen = TModalResult(100);
 
 // The window that has the activation itself. (A dialog counts as active for Qt's own test
 // wait while the main window that it belongs to is.)

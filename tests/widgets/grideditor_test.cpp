@@ -800,7 +800,7 @@ void GridEditorTest::dialogLeavesTextCaretAndSelection()
     connect(&answer, &QTimer::timeout, Form2, [&] {
         dialogShown = Form2->isVisible() && QApplication::activeWindow() == Form2;
         if (dialogShown || waited.elapsed() > 5000)
-            Form2->SetModalResult(7);
+            Form2->SetModalResult(mrNo);
     });
     answer.start(5);
     QCOMPARE(Form2->ShowModal(), 7);

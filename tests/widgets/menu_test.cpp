@@ -256,7 +256,7 @@ QStringList shownWindows()
 class ModalWatch
 {
 public:
-    explicit ModalWatch(int answer = 2)
+    explicit ModalWatch(TModalResult answer = mrCancel)
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, answer] {
             auto *form = qobject_cast<TForm *>(QApplication::activeModalWidget());
@@ -821,7 +821,7 @@ void MenuTest::liveEntriesRunTheirHandlers()
     QFETCH(bool, byKeyboard);
     QFETCH(QString, dialog);
     QFETCH(int, answer);
-    ModalWatch modal(answer);
+    ModalWatch modal(static_cast<TModalResult>(answer));
     choose(placeOf(name), byKeyboard);
     if (QTest::currentTestFailed())
         return;
@@ -1201,7 +1201,7 @@ void MenuTest::accessKeysInOpenMenus()
         return;
     QMenu *menu = actionOf(title)->menu();
     QSignalSpy triggered(menu, &QMenu::triggered);
-    ModalWatch modal(7);
+    ModalWatch modal(mrNo);
     QStringList seen;
     for (QChar c : typed) {
         if (c == QLatin1Char('\r')) {

@@ -238,7 +238,7 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_modalResult != 0) {
+        if (m_modalResult != mrNone) {
             if (TForm *form = formOf(this))
                 form->SetModalResult(m_modalResult);
         }
@@ -289,7 +289,7 @@ TBitBtn::TBitBtn(QWidget *parent) : TButton(parent) { }
 void TBitBtn::setKindOk()
 {
     setText(QStringLiteral("OK"));
-    setModalResult(1);
+    setModalResult(mrOk);
     setDefaultButton(true);
     setGlyph(QPixmap::fromImage(loadPictureFile(QStringLiteral(":/pictures/okglyph.png"))));
 }

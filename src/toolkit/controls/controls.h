@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/modalresult.h"
+
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
@@ -103,8 +105,8 @@ class TButton : public QPushButton
 public:
     explicit TButton(QWidget *parent = nullptr);
 
-    int ModalResult() const { return m_modalResult; }
-    void setModalResult(int result) { m_modalResult = result; }
+    TModalResult ModalResult() const { return m_modalResult; }
+    void setModalResult(TModalResult result) { m_modalResult = result; }
     bool isDefaultButton() const { return property("isDefault").toBool(); }
     void setDefaultButton(bool on) { setProperty("isDefault", on); update(); }
     void setCancelButton(bool on) { setProperty("isCancel", on); }
@@ -115,7 +117,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    int m_modalResult = 0;
+    TModalResult m_modalResult = mrNone;
 };
 
 // A push button with a picture beside its caption, laid out by Margin and Spacing.

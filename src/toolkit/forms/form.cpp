@@ -357,7 +357,7 @@ void TForm::realign()
     }
 }
 
-int TForm::ShowModal()
+TModalResult TForm::ShowModal()
 {
     // Its place and focus come from the description, before it is shown.
     build();
@@ -365,7 +365,7 @@ int TForm::ShowModal()
         throw InvalidOperation(QStringLiteral("Ein sichtbares Fenster kann nicht modal gemacht werden"));
     Application *app = Application::instance();
     if (app && app->terminated())
-        return 2;
+        return mrCancel;
 
     QPointer<QWidget> previousActive = QApplication::activeWindow();
     if (previousActive == this)
@@ -383,7 +383,7 @@ int TForm::ShowModal()
     });
     m_inShowing = true;
     m_activatedInShowing = false;
-    m_modalResult = 0;
+    m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
     placeForShowing();
     if (app)
@@ -413,19 +413,19 @@ int TForm::ShowModal()
     // The activation handler may have destroyed the window: nothing of it is touched before
     // this is known.
     if (!guard)
-        return 2;
+        return mrCancel;
 
     QEventLoop loop;
     m_modalLoop = &loop;
-    if (m_modalResult == 0)
+    if (m_modalResult == mrNone)
         loop.exec(QEventLoop::DialogExec);
     if (!guard)
-        return 2;
+        return mrCancel;
     undo.dismiss();
     m_modalLoop = nullptr;
     // A loop that ended without a result ended because the program is terminating.
-    if (m_modalResult == 0)
-        m_modalResult = 2;
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
 
     // The window's own focus control, which it keeps even while another program is active.
     if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
@@ -447,10 +447,10 @@ int TForm::ShowModal()
     return m_modalResult;
 }
 
-void TForm::SetModalResult(int result)
+void TForm::SetModalResult(TModalResult result)
 {
     m_modalResult = result;
-    if (result != 0 && m_modalLoop)
+    if (result != mrNone && m_modalLoop)
         m_modalLoop->exit();
 }
 
@@ -502,7 +502,7 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_modalLoop) {
-        SetModalResult(2);
+        SetModalResult(mrCancel);
         return;
     }
     hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/modalresult.h"
 #include "platform/fonts.h"
 
 #include <QMargins>
@@ -69,10 +70,10 @@ public:
     bool isBuilt() const { return !m_pendingDescription; }
     void setVisible(bool visible) override;
 
-    // Shows the window modally and returns its modal result (never 0).
-    int ShowModal();
-    int ModalResult() const { return m_modalResult; }
-    void SetModalResult(int result);
+    // Shows the window modally and returns its modal result (never mrNone).
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return m_modalResult; }
+    void SetModalResult(TModalResult result);
     bool isShowingModally() const { return m_modalLoop != nullptr; }
 
     // Asks the window to close, as its close box does.
@@ -163,7 +164,7 @@ private:
     // The frame the window manager announced before the first mapping, until the real one is
     // known.
     std::optional<QMargins> m_askedFrame;
-    int m_modalResult = 0;
+    TModalResult m_modalResult = mrNone;
     bool m_inShowing = false;
     bool m_activatedInShowing = false;
     class QEventLoop *m_modalLoop = nullptr;

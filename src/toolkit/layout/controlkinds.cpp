@@ -97,7 +97,7 @@ void registerControlKinds(Registry &registry)
         auto &s = kind.setters;
         s[QStringLiteral("Caption")] = [](QObject *o, const Property &p, Loader &l) { as<TButton>(o)->setText(l.string(p)); };
         s[QStringLiteral("ModalResult")] = [](QObject *o, const Property &p, Loader &l) {
-            as<TButton>(o)->setModalResult(static_cast<int>(l.integer(p)));
+            as<TButton>(o)->setModalResult(static_cast<TModalResult>(l.integer(p)));
         };
         s[QStringLiteral("Default")] = [](QObject *o, const Property &p, Loader &l) { as<TButton>(o)->setDefaultButton(l.boolean(p)); };
         s[QStringLiteral("Cancel")] = [](QObject *o, const Property &p, Loader &l) { as<TButton>(o)->setCancelButton(l.boolean(p)); };
