@@ -456,17 +456,10 @@ GridAxisLayout GridCore::computeLayout(Axis axis) const
     layout.maximumFirst = maximumFirst(axis, layout.clientExtent);
 
     const int last = count(axis) - 1;
-    int end = layout.fixedEnd;
-    for (int i = state.first; i <= last; ++i) {
-        end += state.sizes[std::size_t(i)] + state.lineWidth;
-        // A cell whose line alone falls outside still counts as wholly visible.
-        if (end > layout.clientExtent + state.lineWidth) {
-            layout.cut = i;
-            break;
-        }
-    }
+    const EdgeWalk walk = walkToEdge(axis, state.first, layout.fixedEnd, layout.clientExtent);
+    layout.cut = walk.cut;
     if (layout.cut < 0) {
-        layout.cellsEnd = end;
+        layout.cellsEnd = walk.end;
         layout.lastFullyVisible = last;
         layout.lastInView = last;
     } else {
@@ -475,6 +468,31 @@ GridAxisLayout GridCore::computeLayout(Axis axis) const
         layout.lastInView = layout.cut;
     }
     return layout;
+}
+
+// Drawing asks for the layout after every move of the view: the walk takes the fixed cells'
+// end and the client extent as the layout has them already.
+GridCore::EdgeWalk GridCore::walkToEdge(Axis axis, int first, int fixedEnd, int clientExtent) const
+{
+    const AxisState &state = axisState(axis);
+    const int last = int(state.sizes.size()) - 1;
+    const int edge = clientExtent + state.lineWidth;
+    EdgeWalk walk;
+    walk.end = fixedEnd;
+    for (int i = first; i <= last; ++i) {
+        walk.end += state.sizes[std::size_t(i)] + state.lineWidth;
+        // A cell whose line alone falls outside still counts as wholly visible.
+        if (walk.end > edge) {
+            walk.cut = i;
+            break;
+        }
+    }
+    return walk;
+}
+
+int GridCore::cutCell(Axis axis, int first) const
+{
+    return walkToEdge(axis, first, fixedEnd(axis), extent(axis)).cut;
 }
 
 int GridCore::cellStart(Axis axis, int index) const

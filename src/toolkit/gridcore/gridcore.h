@@ -19,8 +19,9 @@
 //   columns, the header column with the rows; repaint everything when the shift is larger than
 //   the visible part) and tell the editor the view moved; then repaint
 //   cellsArea() of each of repaintCells. wholeGrid means repaint everything;
-//   scrollBarsChanged means the bars' visibility or the client size changed. After any change
-//   of the view, read scrollBarPosition() again.
+//   scrollBarsChanged means the bars' visibility or the client size changed. planRepaint()
+//   (gridrepaint.h) works these steps out. After any change of the view, read
+//   scrollBarPosition() again.
 // - Keyboard navigation is worked out by gridNavigationMove() (gridnavigation.h) and applied by
 //   the widget: SetTopLeftCell first, then its own SetCurrentCell, which ends editing and calls
 //   the core's SetCurrentCell.
@@ -179,6 +180,9 @@ public:
     GridChange applyScrollAction(Axis axis, ScrollAction action, int position = 0);
 
     GridAxisLayout AxisLayout(Axis axis) const { return cachedLayout(axis); }
+    // The cell the client edge cuts when the view along an axis starts at first, or -1 when
+    // the rest fits: the layout's cut for that first cell, with the present sizes and room.
+    int cutCell(Axis axis, int first) const;
     QRect CellArea(int col, int row) const;
     QPoint CellAtPoint(int x, int y) const;
     // The client rectangle covering those cells of a rectangle that are in view; empty if none.
@@ -212,6 +216,12 @@ private:
     int viewOffset(Axis axis, int first) const;
     std::optional<std::pair<int, int>> rangeSpan(Axis axis, int from, int to) const;
     int cellAt(Axis axis, int t) const;
+    struct EdgeWalk
+    {
+        int cut = -1; // as GridAxisLayout::cut
+        int end = 0;  // past the last cell's line when none is cut
+    };
+    EdgeWalk walkToEdge(Axis axis, int first, int fixedEnd, int clientExtent) const;
     SizingHit lineHit(Axis axis, int t) const;
     GridChange moveView(QPoint topLeft);
     const GridAxisLayout &cachedLayout(Axis axis) const;

@@ -2,6 +2,7 @@
 
 #include "gridcore/griderror.h"
 #include "gridcore/gridnavigation.h"
+#include "gridcore/gridrepaint.h"
 #include "platform/fonts.h"
 #include "gridwidget/gridpainter.h"
 #include "gridwidget/gridscrollbar.h"
@@ -15,11 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVarLengthArray>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_place, font())
@@ -273,117 +271,26 @@ void TStringGrid::editorTextEdited()
 }
 
 
-// Whether two areas of cells lie side by side or one above the other with only a grid line
-// between them, so that together they make one rectangle.
-bool TStringGrid::areNeighbours(const QRect &a, const QRect &b) const
-{
-    const int columnLine = m_core.lineWidth(Axis::Horizontal);
-    const int rowLine = m_core.lineWidth(Axis::Vertical);
-    if (a.top() == b.top() && a.height() == b.height()) {
-        const int gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right()) - 1;
-        return gap >= 0 && gap <= columnLine;
-    }
-    if (a.left() == b.left() && a.width() == b.width()) {
-        const int gap = std::max(a.top(), b.top()) - std::min(a.bottom(), b.bottom()) - 1;
-        return gap >= 0 && gap <= rowLine;
-    }
-    return false;
-}
-
 // The order matters: the pixels on screen are shifted before the cells that changed are
 // invalidated at their new places.
 void TStringGrid::apply(const GridChange &change)
 {
     if (change.scrollBarsChanged)
         layoutScrollBars();
-    if (change.wholeGrid) {
+    const RepaintPlan plan = planRepaint(m_core, change);
+    if (plan.wholeGrid)
         update();
-    } else if (change.viewMoved()) {
-        shiftView(change);
+    const QPoint origin = clientOrigin();
+    for (const RepaintStep &step : plan.steps) {
+        const QRect area = step.area.translated(origin);
+        if (step.kind == RepaintStep::Kind::Shift)
+            scroll(step.distance.x(), step.distance.y(), area);
+        else
+            update(area);
     }
-    // The same cell often comes twice, as the old current cell and in the selection's change,
-    // and neighbours are best repainted in one piece, the grid line between them included.
-    QVarLengthArray<QRect, 8> areas;
-    for (qsizetype k = 0; k < change.repaintCells.size(); ++k) {
-        const QRect &cells = change.repaintCells.at(k);
-        const auto seenBefore = change.repaintCells.cbegin() + k;
-        if (std::any_of(change.repaintCells.cbegin(), seenBefore, [&](const QRect &earlier) { return earlier.contains(cells); }))
-            continue;
-        QRect area = m_core.cellsArea(cells);
-        if (area.isEmpty())
-            continue;
-        for (qsizetype i = 0; i < areas.size();) {
-            if (areas[i].contains(area) || area.contains(areas[i]) || areNeighbours(areas[i], area)) {
-                area |= areas[i];
-                areas.erase(areas.begin() + i);
-                i = 0;
-            } else {
-                ++i;
-            }
-        }
-        areas.append(area);
-    }
-    for (const QRect &area : areas)
-        update(area.translated(clientOrigin()));
     syncScrollBars();
     if (change.viewMoved())
         ViewMoved();
-}
-
-// Moves what is on screen by the distance the view moved and repaints only the strips that
-// come into view. The header row moves with the columns and the header column with the rows.
-// A cell cut by the client edge before or after the move is drawn again: its edges and focus
-// rectangle lie at the edge, not where the shifted pixels put them.
-void TStringGrid::shiftView(const GridChange &change)
-{
-    const QRect client = clientRect();
-    const GridAxisLayout columns = m_core.AxisLayout(Axis::Horizontal);
-    const GridAxisLayout rows = m_core.AxisLayout(Axis::Vertical);
-    const int dx = change.pixelShift.x();
-    const int dy = change.pixelShift.y();
-    const int scrolledWidth = columns.clientExtent - columns.fixedEnd;
-    const int scrolledHeight = rows.clientExtent - rows.fixedEnd;
-    if (std::abs(dx) >= scrolledWidth || std::abs(dy) >= scrolledHeight) {
-        update(client);
-        return;
-    }
-
-    // The cells cut at the far edges in the old view, worked out from the new one.
-    auto oldCut = [this](Axis axis, int oldFirst) {
-        const GridAxisLayout now = m_core.AxisLayout(axis);
-        int end = now.fixedEnd;
-        for (int i = oldFirst; i < m_core.count(axis); ++i) {
-            end += m_core.cellSize(axis, i) + now.lineWidth;
-            if (end > now.clientExtent + now.lineWidth)
-                return i;
-        }
-        return -1;
-    };
-    const QPoint current = m_core.currentCell();
-    auto repaintEdgeCells = [&](Axis axis, int index) {
-        if (index < 0)
-            return;
-        if (axis == Axis::Horizontal) {
-            repaintCells(QRect(index, 0, 1, m_core.fixedCount(Axis::Vertical)));
-            if (current.x() == index)
-                repaintCells(QRect(current, current));
-        } else {
-            repaintCells(QRect(0, index, m_core.fixedCount(Axis::Horizontal), 1));
-            if (current.y() == index)
-                repaintCells(QRect(current, current));
-        }
-    };
-
-    if (dx != 0) {
-        scroll(dx, 0, QRect(client.left() + columns.fixedEnd, client.top(), scrolledWidth, client.height()));
-        repaintEdgeCells(Axis::Horizontal, oldCut(Axis::Horizontal, change.oldTopLeft.x()));
-        repaintEdgeCells(Axis::Horizontal, columns.cut);
-    }
-    if (dy != 0) {
-        scroll(0, dy, QRect(client.left(), client.top() + rows.fixedEnd, client.width(), scrolledHeight));
-        repaintEdgeCells(Axis::Vertical, oldCut(Axis::Vertical, change.oldTopLeft.y()));
-        repaintEdgeCells(Axis::Vertical, rows.cut);
-    }
 }
 
 void TStringGrid::repaintCells(const QRect &cells)

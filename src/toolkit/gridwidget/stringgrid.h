@@ -118,9 +118,7 @@ private:
     int borderWidth() const;
     void updateAvailableSize();
     void apply(const GridChange &change);
-    void shiftView(const GridChange &change);
     void repaintCells(const QRect &cells);
-    bool areNeighbours(const QRect &a, const QRect &b) const;
     void repaintCurrentCell();
     void layoutScrollBars();
     void syncScrollBars();
