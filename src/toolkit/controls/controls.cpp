@@ -1,7 +1,7 @@
 #include "controls/controls.h"
 
+#include "controls/controlhost.h"
 #include "platform/fonts.h"
-#include "forms/form.h"
 #include "platform/picturefile.h"
 
 #include <QApplication>
@@ -17,11 +17,6 @@
 #endif
 
 namespace {
-
-TForm *formOf(const QWidget *widget)
-{
-    return qobject_cast<TForm *>(widget->window());
-}
 
 // One edge of a 3D frame. The top and left lines, in the top-left colour, stop one pixel short
 // of the far corners: the top-right and bottom-left corner pixels belong to the bottom and
@@ -134,10 +129,8 @@ void TImage::SetPicture(const QPixmap &picture)
         // The control takes the picture's size and keeps its top-left corner.
         const QRect bounds(geometry().topLeft(), picture.size());
         setGeometry(bounds);
-        if (TForm *form = formOf(this)) {
-            if (ControlInfo *info = form->controlInfo(this))
-                info->bounds = bounds;
-        }
+        if (ControlHost *host = hostOf(this))
+            host->storeControlBounds(this, bounds);
     }
     update();
 }
@@ -239,8 +232,8 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_modalResult != mrNone) {
-            if (TForm *form = formOf(this))
-                form->SetModalResult(m_modalResult);
+            if (ControlHost *host = hostOf(this))
+                host->SetModalResult(m_modalResult);
         }
     });
     // Which button is active follows the focus anywhere in the window.

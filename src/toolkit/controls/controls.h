@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <functional>
 
-class TForm;
-
 using Handler = std::function<void(QObject *sender)>;
 
 // A picture control: draws its picture at its top-left corner, clipped, or centred, or

@@ -245,6 +245,12 @@ ControlInfo *TForm::controlInfo(QWidget *widget)
     return nullptr;
 }
 
+void TForm::storeControlBounds(QWidget *control, const QRect &bounds)
+{
+    if (ControlInfo *info = controlInfo(control))
+        info->bounds = bounds;
+}
+
 void TForm::applyStoredGeometry()
 {
     if (m_storesClientSize)

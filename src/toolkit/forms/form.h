@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/controlhost.h"
 #include "controls/modalresult.h"
 #include "platform/fonts.h"
 
@@ -45,9 +46,10 @@ QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns,
 
 // A top-level window built from its stored description. Program windows derive from it and
 // add nothing but their component fields and event handlers.
-class TForm : public QWidget
+class TForm : public QWidget, public ControlHost
 {
     Q_OBJECT
+    Q_INTERFACES(ControlHost)
 
 public:
     enum class BorderStyle { Sizeable, Dialog };
@@ -73,7 +75,7 @@ public:
     // Shows the window modally and returns its modal result (never mrNone).
     TModalResult ShowModal();
     TModalResult ModalResult() const { return m_modalResult; }
-    void SetModalResult(TModalResult result);
+    void SetModalResult(TModalResult result) override;
     bool isShowingModally() const { return m_modalLoop != nullptr; }
 
     // Asks the window to close, as its close box does.
@@ -92,6 +94,7 @@ public:
     const FontSpec &fontSpec() const { return m_font; }
     QList<ControlInfo> &controls() { return m_controls; }
     ControlInfo *controlInfo(QWidget *widget);
+    void storeControlBounds(QWidget *control, const QRect &bounds) override;
 
     // The window's outer size is what the description stores; the frame the window manager
     // adds is only known once the window is on screen, so the client size follows from it.
