@@ -10,6 +10,7 @@
 
 #include "../common/keystrokes.h"
 #include "../common/storedgrid.h"
+#include "gridcore/editorform.h"
 #include "gridcore/gridcore.h"
 #include "gridcore/gridnavigation.h"
 
@@ -158,6 +159,7 @@ private slots:
     void cellsArea_data();
     void cellsArea();
     void cellStore();
+    void editorForms();
     void navigation_data();
     void navigation();
     void rangeSelectionNeedsItsOption();
@@ -471,6 +473,60 @@ void GridCoreTest::cellStore()
     }
     QCOMPARE(grid.CellText(4, 3), QString());
     QCOMPARE(grid.CellText(31, 298), QString("a\nb"));
+}
+
+// How the editor's operations change the editing state, one row for each way from one form to
+// another: the user's step, the operation it runs, what the step finds, and the form after it.
+void GridCoreTest::editorForms()
+{
+    using F = EditorForm;
+    using Op = EditorOperation;
+    const EditorSituation inView { .cellInView = true, .activeControl = true };
+    const EditorSituation outOfSight { .cellInView = false, .activeControl = true };
+    // The menu bar has the keys in its keyboard mode, or another control has the focus.
+    const EditorSituation keysElsewhere { .cellInView = true, .activeControl = false };
+    const EditorSituation keysElsewhereOutOfSight { .cellInView = false, .activeControl = false };
+    struct Row
+    {
+        const char *name;
+        F from;
+        Op operation;
+        EditorSituation situation;
+        F to;
+    };
+    const Row rows[] = {
+        { "idle to editing: Enter, F2, Backspace, a character or a left press on the current cell",
+          F::Idle, Op::Open, inView, F::Editing },
+        { "editing to idle: Enter in the editor or a move of the current cell", F::Editing, Op::Close, inView, F::Idle },
+        { "editing to suspended: a mouse press on the grid", F::Editing, Op::StoreAndHide, inView, F::Suspended },
+        { "out of view to suspended: a mouse press on the grid", F::OutOfView, Op::StoreAndHide, outOfSight, F::Suspended },
+        { "suspended to idle: a left press on another data cell, after the press stored and hid the editor",
+          F::Suspended, Op::Close, inView, F::Idle },
+        { "suspended to editing: the release, a changed size, the focus regained or the view moved with the cell in sight",
+          F::Suspended, Op::Refresh, inView, F::Editing },
+        { "suspended to editing: F2, Backspace, a character or a left press on the current cell",
+          F::Suspended, Op::Open, inView, F::Editing },
+        { "suspended to out of view: the view moved with the cell out of sight", F::Suspended, Op::Refresh, outOfSight, F::OutOfView },
+        { "suspended to idle: Enter or a move of the current cell", F::Suspended, Op::Close, inView, F::Idle },
+        { "editing to out of view: the view moved", F::Editing, Op::Refresh, outOfSight, F::OutOfView },
+        { "out of view to editing: the view moved", F::OutOfView, Op::Refresh, inView, F::Editing },
+        { "out of view to idle: Enter in the grid or a move of the current cell", F::OutOfView, Op::Close, outOfSight, F::Idle },
+        { "out of view stays: a character typed while the cell is out of sight", F::OutOfView, Op::Open, outOfSight, F::OutOfView },
+        { "idle stays: a release or a move of the view", F::Idle, Op::Refresh, inView, F::Idle },
+        { "idle stays: a mouse press", F::Idle, Op::StoreAndHide, inView, F::Idle },
+        { "idle stays: a move of the current cell", F::Idle, Op::Close, inView, F::Idle },
+        { "suspended stays: a press during a press", F::Suspended, Op::StoreAndHide, inView, F::Suspended },
+        { "suspended waits for the grid's focus", F::Suspended, Op::Refresh, keysElsewhere, F::Suspended },
+        { "opened while the keys are elsewhere, the editor waits unbound", F::Idle, Op::Open, keysElsewhere, F::Suspended },
+        { "a bound editor follows its cell out of sight while the keys are elsewhere",
+          F::Editing, Op::Refresh, keysElsewhereOutOfSight, F::OutOfView },
+        { "a bound editor follows its cell into sight while the keys are elsewhere",
+          F::OutOfView, Op::Refresh, keysElsewhere, F::Editing },
+    };
+    for (const Row &row : rows) {
+        const F to = editorFormAfter(row.from, row.operation, row.situation);
+        QVERIFY2(to == row.to, qPrintable(QStringLiteral("%1: form %2, expected %3").arg(QLatin1String(row.name)).arg(int(to)).arg(int(row.to))));
+    }
 }
 
 void GridCoreTest::navigation_data()

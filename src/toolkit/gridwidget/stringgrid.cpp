@@ -54,7 +54,7 @@ void TStringGrid::setSettings(const GridSettings &settings)
 {
     // The texts go, and with them the one the editor was bound to.
     if (m_editor) {
-        m_boundCell.reset();
+        m_editorForm = editorFormAfter(m_editorForm, EditorOperation::StoreAndHide);
         m_editor->unbind();
         m_editor->hide();
     }
@@ -116,7 +116,7 @@ void TStringGrid::SetCellText(int col, int row, const QString &text)
     if (!m_core.SetCellText(col, row, text))
         return;
     // The editor shows the cell's text as it now is.
-    if (m_boundCell == QPoint(col, row))
+    if (editorBound(m_editorForm) && m_core.currentCell() == QPoint(col, row))
         m_editor->reload();
     cellTextChanged(QPoint(col, row));
 }
@@ -124,7 +124,7 @@ void TStringGrid::SetCellText(int col, int row, const QString &text)
 void TStringGrid::cellTextChanged(QPoint cell)
 {
     // The cell the editor stands over is not drawn.
-    const bool underEditor = m_editingMode && m_drawnFocused && m_core.currentCell() == cell;
+    const bool underEditor = inEditingMode(m_editorForm) && m_drawnFocused && m_core.currentCell() == cell;
     if (!underEditor)
         repaintCells(QRect(cell, QSize(1, 1)));
 }
@@ -169,23 +169,22 @@ void TStringGrid::SetRowHeight(int row, int height)
 void TStringGrid::ViewMoved()
 {
     m_sizing->viewMoved();
-    if (m_editingMode)
+    if (inEditingMode(m_editorForm))
         RefreshEditor();
 }
 
-EditorForm TStringGrid::editorForm() const
+std::optional<QPoint> TStringGrid::boundCell() const
 {
-    if (!m_editingMode)
-        return EditorForm::Idle;
-    if (!m_boundCell)
-        return EditorForm::Suspended;
-    return m_editor->isVisible() ? EditorForm::Editing : EditorForm::OutOfView;
+    if (!editorBound(m_editorForm))
+        return std::nullopt;
+    return m_core.currentCell();
 }
 
+// Editing mode comes on before the editor is brought up to date, which may leave it unbound.
 void TStringGrid::OpenEditor()
 {
-    if (!m_editingMode) {
-        m_editingMode = true;
+    if (!inEditingMode(m_editorForm)) {
+        m_editorForm = EditorForm::Suspended;
         repaintCurrentCell();
     }
     RefreshEditor();
@@ -193,8 +192,8 @@ void TStringGrid::OpenEditor()
 
 void TStringGrid::CloseEditor()
 {
-    if (m_editingMode) {
-        m_editingMode = false;
+    if (inEditingMode(m_editorForm)) {
+        m_editorForm = editorFormAfter(m_editorForm, EditorOperation::Close);
         repaintCurrentCell();
     }
     StoreAndHideEditor();
@@ -204,11 +203,11 @@ void TStringGrid::CloseEditor()
 // and with the keyboard focus when the grid has it.
 void TStringGrid::RefreshEditor()
 {
-    // An editor bound to its cell follows it also while another control has the keys, as the
-    // menu bar has them in its keyboard mode; one bound to none waits for the grid's focus.
-    if (!m_editingMode || (!isActiveControl() && !m_boundCell))
-        return;
     const QPoint current = m_core.currentCell();
+    const QRect area = m_core.CellArea(current.x(), current.y());
+    const EditorForm form = editorFormAfter(m_editorForm, EditorOperation::Refresh, {!area.isEmpty(), isActiveControl()});
+    if (!editorBound(form))
+        return;
     if (!m_editor) {
         m_editor = new TInplaceEdit(this, *m_glyphs);
         connect(m_editor, &TInplaceEdit::textEdited, this, &TStringGrid::editorTextEdited);
@@ -216,12 +215,12 @@ void TStringGrid::RefreshEditor()
         connect(m_editor, &TInplaceEdit::enterPressed, this, &TStringGrid::CloseEditor);
         connect(m_editor, &TInplaceEdit::focusLost, this, &TStringGrid::editorFocusLost);
         bindEditor(current);
-    } else if (m_boundCell != current) {
+    } else if (!editorBound(m_editorForm)) {
         StoreAndHideEditor();
         bindEditor(current);
     }
-    const QRect area = m_core.CellArea(current.x(), current.y());
-    if (area.isEmpty()) {
+    m_editorForm = form;
+    if (form == EditorForm::OutOfView) {
         giveFocusBackFromEditor();
         m_editor->hide();
         return;
@@ -244,7 +243,7 @@ void TStringGrid::StoreAndHideEditor()
     if (!m_editor)
         return;
     // The editor changes the cell's stored text in place: every change is in the cell already.
-    m_boundCell.reset();
+    m_editorForm = editorFormAfter(m_editorForm, EditorOperation::StoreAndHide);
     m_editor->unbind();
     giveFocusBackFromEditor();
     m_editor->hide();
@@ -252,7 +251,6 @@ void TStringGrid::StoreAndHideEditor()
 
 void TStringGrid::bindEditor(QPoint cell)
 {
-    m_boundCell = cell;
     m_editor->bind(&m_core.cellBuffer(cell.x(), cell.y()));
 }
 
@@ -266,8 +264,8 @@ void TStringGrid::giveFocusBackFromEditor()
 
 void TStringGrid::editorTextEdited()
 {
-    if (m_boundCell)
-        cellTextChanged(*m_boundCell);
+    if (editorBound(m_editorForm))
+        cellTextChanged(m_core.currentCell());
 }
 
 
@@ -441,7 +439,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 
     GridLook look = this->look();
     look.focused = m_drawnFocused;
-    look.editing = m_editingMode;
+    look.editing = inEditingMode(m_editorForm);
 
     const GridPainter cells(m_core, look, *m_glyphs);
     painter.translate(client.topLeft());
@@ -461,7 +459,7 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
     updateAvailableSize();
     layoutScrollBars();
     // The current cell's area may have grown or shrunk at the client edge.
-    if (m_editingMode)
+    if (inEditingMode(m_editorForm))
         RefreshEditor();
 }
 
@@ -523,7 +521,7 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
     case Qt::Key_Enter:
         if (ctrl)
             return;
-        if (m_editingMode)
+        if (inEditingMode(m_editorForm))
             CloseEditor();
         else
             OpenEditor();
@@ -532,7 +530,7 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
         if (ctrl)
             return;
         OpenEditor();
-        if (m_editor && m_boundCell)
+        if (editorBound(m_editorForm))
             m_editor->moveCaretToEnd();
         return;
     case Qt::Key_Backspace:
@@ -547,7 +545,7 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
     }
     // Backspace or a character: the editor opens and takes the key as typed.
     OpenEditor();
-    if (m_editor && m_boundCell) {
+    if (editorBound(m_editorForm)) {
         const std::unique_ptr<QKeyEvent> typed(event->clone());
         QCoreApplication::sendEvent(m_editor, typed.get());
     }
@@ -563,7 +561,7 @@ void TStringGrid::inputMethodEvent(QInputMethodEvent *event)
     if (!isTypedText(event->commitString()) && event->preeditString().isEmpty())
         return;
     OpenEditor();
-    if (m_editor && m_boundCell) {
+    if (editorBound(m_editorForm)) {
         const std::unique_ptr<QInputMethodEvent> composed(event->clone());
         QCoreApplication::sendEvent(m_editor, composed.get());
     }
@@ -603,7 +601,7 @@ void TStringGrid::handlePress(QMouseEvent *event, bool doubleClick)
     // it back as it was.
     m_pressOffCells = !clientRect().contains(event->position().toPoint());
     if (m_pressOffCells) {
-        if (m_editor && m_editor->isVisible() && hasFocus())
+        if (m_editorForm == EditorForm::Editing && hasFocus())
             m_editor->setFocus(Qt::OtherFocusReason);
         return;
     }

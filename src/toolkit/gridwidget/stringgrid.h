@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridcore/editorform.h"
 #include "gridcore/gridcore.h"
 #include "gridwidget/gridpainter.h"
 
@@ -13,14 +14,6 @@
 class GridSizingInput;
 class QScrollBar;
 class TInplaceEdit;
-
-// The forms the editing state takes.
-enum class EditorForm {
-    Idle,      // editing mode off
-    Editing,   // the editor shows over the current cell, bound to it
-    OutOfView, // editing mode on, the current cell out of view; the editor bound but hidden
-    Suspended, // editing mode on, the editor hidden and bound to no cell
-};
 
 // The string grid control: a sunken box of text cells with header rows and columns, a current
 // cell and a selection moved by keyboard and mouse, and scroll bars that show only when needed.
@@ -73,11 +66,11 @@ public:
     void OpenEditor();
     void CloseEditor();
     void StoreAndHideEditor();
-    bool editingMode() const { return m_editingMode; }
-    EditorForm editorForm() const;
+    bool editingMode() const { return inEditingMode(m_editorForm); }
+    EditorForm editorForm() const { return m_editorForm; }
     // Made the first time it is needed, then kept; null until then.
     TInplaceEdit *editor() const { return m_editor; }
-    std::optional<QPoint> boundCell() const { return m_boundCell; }
+    std::optional<QPoint> boundCell() const;
 
     QPoint currentCell() const { return m_core.currentCell(); }
     QPoint anchor() const { return m_core.anchor(); }
@@ -161,8 +154,9 @@ private:
     std::unique_ptr<GridSizingInput> m_sizing;
 
     TInplaceEdit *m_editor = nullptr;
-    bool m_editingMode = false;
-    std::optional<QPoint> m_boundCell;
+    // The editing state. The editor is made to match it: bound to the current cell or to none,
+    // shown or hidden.
+    EditorForm m_editorForm = EditorForm::Idle;
     bool m_focusFromEditor = false;
     // The keyboard focus went from the grid or its editor to the menu bar, for its keyboard mode.
     bool m_focusLentToMenu = false;
