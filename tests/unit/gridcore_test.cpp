@@ -138,7 +138,37 @@ void verifyBarsMatchRanges(const GridCore &grid, const char *row)
     }
 }
 
+// A row of axisLayout: the grid at a size after some keys, and its layout along one axis.
+struct AxisLayoutRow
+{
+    QSize room{};
+    QString keys{};
+    Axis axis = Axis::Horizontal;
+    int first = 0;
+    int extent = 0;
+    int fixedEnd = 0;
+    int cellsEnd = 0;
+    int lastFullyVisible = 0;
+    int cut = 0;
+    int maximumFirst = 0;
+};
+
+// A row of scrollActions: a scroll bar's action along one axis, from the first column or row in
+// view, and the first one in view after it. widenedColumn, if not 0, is 1000 pixels wide.
+struct ScrollActionRow
+{
+    Axis axis = Axis::Horizontal;
+    int widenedColumn = 0;
+    int first = 0;
+    ScrollAction action = ScrollAction::LineForward;
+    int position = 0;
+    int result = 0;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(AxisLayoutRow)
+Q_DECLARE_METATYPE(ScrollActionRow)
 
 class GridCoreTest : public QObject
 {
@@ -321,47 +351,46 @@ void GridCoreTest::lineWidths()
 
 void GridCoreTest::axisLayout_data()
 {
-    QTest::addColumn<QSize>("room");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<Axis>("axis");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("extent");
-    QTest::addColumn<int>("fixedEnd");
-    QTest::addColumn<int>("cellsEnd");
-    QTest::addColumn<int>("lastFullyVisible");
-    QTest::addColumn<int>("cut");
-    QTest::addColumn<int>("maximumFirst");
+    QTest::addColumn<AxisLayoutRow>("row");
+    const auto row = [](const char *name, const AxisLayoutRow &layout) { QTest::newRow(name) << layout; };
 
-    QTest::newRow("columns at the stored size") << storedRoom << "" << Axis::Horizontal << 1 << 768 << 76 << 768 << 9 << 10 << 23;
-    QTest::newRow("rows at the stored size") << storedRoom << "" << Axis::Vertical << 1 << 485 << 17 << 485 << 27 << 28 << 272;
-    QTest::newRow("columns scrolled to the end") << storedRoom << "Ctrl+End" << Axis::Horizontal << 23 << 768 << 76 << 760 << 31 << -1 << 23;
-    QTest::newRow("rows scrolled to the end") << storedRoom << "Ctrl+End" << Axis::Vertical << 272 << 485 << 17 << 476 << 298 << -1 << 272;
-    QTest::newRow("columns with room for all") << QSize(2500, 6000) << "" << Axis::Horizontal << 1 << 2500 << 76 << 2432 << 31 << -1 << 1;
-    QTest::newRow("rows with room for all") << QSize(2500, 6000) << "" << Axis::Vertical << 1 << 6000 << 17 << 5083 << 298 << -1 << 1;
+    row("columns at the stored size", {.room = storedRoom, .axis = Axis::Horizontal,
+        .first = 1, .extent = 768, .fixedEnd = 76, .cellsEnd = 768, .lastFullyVisible = 9, .cut = 10, .maximumFirst = 23});
+    row("rows at the stored size", {.room = storedRoom, .axis = Axis::Vertical,
+        .first = 1, .extent = 485, .fixedEnd = 17, .cellsEnd = 485, .lastFullyVisible = 27, .cut = 28, .maximumFirst = 272});
+    row("columns scrolled to the end", {.room = storedRoom, .keys = "Ctrl+End", .axis = Axis::Horizontal,
+        .first = 23, .extent = 768, .fixedEnd = 76, .cellsEnd = 760, .lastFullyVisible = 31, .cut = -1, .maximumFirst = 23});
+    row("rows scrolled to the end", {.room = storedRoom, .keys = "Ctrl+End", .axis = Axis::Vertical,
+        .first = 272, .extent = 485, .fixedEnd = 17, .cellsEnd = 476, .lastFullyVisible = 298, .cut = -1, .maximumFirst = 272});
+    row("columns with room for all", {.room = QSize(2500, 6000), .axis = Axis::Horizontal,
+        .first = 1, .extent = 2500, .fixedEnd = 76, .cellsEnd = 2432, .lastFullyVisible = 31, .cut = -1, .maximumFirst = 1});
+    row("rows with room for all", {.room = QSize(2500, 6000), .axis = Axis::Vertical,
+        .first = 1, .extent = 6000, .fixedEnd = 17, .cellsEnd = 5083, .lastFullyVisible = 298, .cut = -1, .maximumFirst = 1});
     // Nine columns take 76 + 9 x 76 = 760 pixels; the last line may fall outside the client area.
-    QTest::newRow("last line just outside") << QSize(759 + 16, 501) << "" << Axis::Horizontal << 1 << 759 << 76 << 759 << 9 << 10 << 23;
-    QTest::newRow("one pixel too narrow") << QSize(758 + 16, 501) << "" << Axis::Horizontal << 1 << 758 << 76 << 758 << 8 << 9 << 24;
-    QTest::newRow("first column itself cut") << QSize(100 + 16, 501) << "" << Axis::Horizontal << 1 << 100 << 76 << 100 << 1 << 1 << 31;
+    row("last line just outside", {.room = QSize(759 + 16, 501), .axis = Axis::Horizontal,
+        .first = 1, .extent = 759, .fixedEnd = 76, .cellsEnd = 759, .lastFullyVisible = 9, .cut = 10, .maximumFirst = 23});
+    row("one pixel too narrow", {.room = QSize(758 + 16, 501), .axis = Axis::Horizontal,
+        .first = 1, .extent = 758, .fixedEnd = 76, .cellsEnd = 758, .lastFullyVisible = 8, .cut = 9, .maximumFirst = 24});
+    row("first column itself cut", {.room = QSize(100 + 16, 501), .axis = Axis::Horizontal,
+        .first = 1, .extent = 100, .fixedEnd = 76, .cellsEnd = 100, .lastFullyVisible = 1, .cut = 1, .maximumFirst = 31});
 }
 
 void GridCoreTest::axisLayout()
 {
-    QFETCH(QSize, room);
-    QFETCH(QString, keys);
-    QFETCH(Axis, axis);
+    QFETCH(AxisLayoutRow, row);
 
-    GridCore grid = storedGrid(room);
-    pressAll(grid, keys);
-    const GridAxisLayout layout = grid.AxisLayout(axis);
-    QTEST(layout.first, "first");
-    QTEST(layout.clientExtent, "extent");
-    QTEST(layout.fixedEnd, "fixedEnd");
-    QTEST(layout.cellsEnd, "cellsEnd");
-    QTEST(layout.lastFullyVisible, "lastFullyVisible");
-    QTEST(layout.cut, "cut");
-    QTEST(layout.maximumFirst, "maximumFirst");
+    GridCore grid = storedGrid(row.room);
+    pressAll(grid, row.keys);
+    const GridAxisLayout layout = grid.AxisLayout(row.axis);
+    QCOMPARE(layout.first, row.first);
+    QCOMPARE(layout.clientExtent, row.extent);
+    QCOMPARE(layout.fixedEnd, row.fixedEnd);
+    QCOMPARE(layout.cellsEnd, row.cellsEnd);
+    QCOMPARE(layout.lastFullyVisible, row.lastFullyVisible);
+    QCOMPARE(layout.cut, row.cut);
+    QCOMPARE(layout.maximumFirst, row.maximumFirst);
     QCOMPARE(layout.lineWidth, 1);
-    QCOMPARE(layout.lastInView, layout.cut >= 0 ? layout.cut : grid.count(axis) - 1);
+    QCOMPARE(layout.lastInView, layout.cut >= 0 ? layout.cut : grid.count(row.axis) - 1);
 }
 
 void GridCoreTest::cellAtPoint_data()
@@ -794,68 +823,60 @@ void GridCoreTest::scrollBarPosition()
 
 void GridCoreTest::scrollActions_data()
 {
-    QTest::addColumn<Axis>("axis");
-    QTest::addColumn<int>("widenedColumn");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<ScrollAction>("action");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<ScrollActionRow>("row");
+    const auto row = [](const char *name, const ScrollActionRow &scroll) { QTest::newRow(name) << scroll; };
 
     const Axis columns = Axis::Horizontal;
     const Axis rows = Axis::Vertical;
-    QTest::newRow("line right") << columns << 0 << 1 << ScrollAction::LineForward << 0 << 2;
-    QTest::newRow("line left at the start") << columns << 0 << 1 << ScrollAction::LineBack << 0 << 1;
-    QTest::newRow("line left") << columns << 0 << 5 << ScrollAction::LineBack << 0 << 4;
-    QTest::newRow("line right at the end") << columns << 0 << 23 << ScrollAction::LineForward << 0 << 23;
-    QTest::newRow("page right") << columns << 0 << 1 << ScrollAction::PageForward << 0 << 9;
-    QTest::newRow("page right near the end") << columns << 0 << 20 << ScrollAction::PageForward << 0 << 23;
-    QTest::newRow("page left from the end") << columns << 0 << 23 << ScrollAction::PageBack << 0 << 15;
-    QTest::newRow("page left to the start") << columns << 0 << 9 << ScrollAction::PageBack << 0 << 1;
-    QTest::newRow("page left near the start") << columns << 0 << 5 << ScrollAction::PageBack << 0 << 1;
-    QTest::newRow("page left past a column wider than the view") << columns << 5 << 5 << ScrollAction::PageBack << 0 << 4;
-    QTest::newRow("page right past a column wider than the view") << columns << 5 << 5 << ScrollAction::PageForward << 0 << 6;
-    QTest::newRow("to the left edge") << columns << 0 << 17 << ScrollAction::ToStart << 0 << 1;
-    QTest::newRow("to the right edge") << columns << 0 << 1 << ScrollAction::ToEnd << 0 << 23;
-    QTest::newRow("box released in the middle") << columns << 0 << 1 << ScrollAction::ToPosition << 64 << 12;
-    QTest::newRow("box released at the end") << columns << 0 << 1 << ScrollAction::ToPosition << 127 << 23;
-    QTest::newRow("box released at the start") << columns << 0 << 12 << ScrollAction::ToPosition << 0 << 1;
-    QTest::newRow("box released just past a half step") << columns << 0 << 1 << ScrollAction::ToPosition << 3 << 2;
-    QTest::newRow("box released short of a half step") << columns << 0 << 1 << ScrollAction::ToPosition << 2 << 1;
-    QTest::newRow("page down") << rows << 0 << 1 << ScrollAction::PageForward << 0 << 27;
-    QTest::newRow("page up from the end") << rows << 0 << 272 << ScrollAction::PageBack << 0 << 246;
-    QTest::newRow("line down at the end") << rows << 0 << 272 << ScrollAction::LineForward << 0 << 272;
-    QTest::newRow("line up") << rows << 0 << 100 << ScrollAction::LineBack << 0 << 99;
-    QTest::newRow("to the bottom") << rows << 0 << 1 << ScrollAction::ToEnd << 0 << 272;
-    QTest::newRow("to the top") << rows << 0 << 100 << ScrollAction::ToStart << 0 << 1;
-    QTest::newRow("box released in the middle of the rows") << rows << 0 << 1 << ScrollAction::ToPosition << 64 << 138;
+    using A = ScrollAction;
+    row("line right", {.axis = columns, .first = 1, .action = A::LineForward, .result = 2});
+    row("line left at the start", {.axis = columns, .first = 1, .action = A::LineBack, .result = 1});
+    row("line left", {.axis = columns, .first = 5, .action = A::LineBack, .result = 4});
+    row("line right at the end", {.axis = columns, .first = 23, .action = A::LineForward, .result = 23});
+    row("page right", {.axis = columns, .first = 1, .action = A::PageForward, .result = 9});
+    row("page right near the end", {.axis = columns, .first = 20, .action = A::PageForward, .result = 23});
+    row("page left from the end", {.axis = columns, .first = 23, .action = A::PageBack, .result = 15});
+    row("page left to the start", {.axis = columns, .first = 9, .action = A::PageBack, .result = 1});
+    row("page left near the start", {.axis = columns, .first = 5, .action = A::PageBack, .result = 1});
+    row("page left past a column wider than the view", {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageBack, .result = 4});
+    row("page right past a column wider than the view", {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageForward, .result = 6});
+    row("to the left edge", {.axis = columns, .first = 17, .action = A::ToStart, .result = 1});
+    row("to the right edge", {.axis = columns, .first = 1, .action = A::ToEnd, .result = 23});
+    row("box released in the middle", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 64, .result = 12});
+    row("box released at the end", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 127, .result = 23});
+    row("box released at the start", {.axis = columns, .first = 12, .action = A::ToPosition, .result = 1});
+    row("box released just past a half step", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 3, .result = 2});
+    row("box released short of a half step", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 2, .result = 1});
+    row("page down", {.axis = rows, .first = 1, .action = A::PageForward, .result = 27});
+    row("page up from the end", {.axis = rows, .first = 272, .action = A::PageBack, .result = 246});
+    row("line down at the end", {.axis = rows, .first = 272, .action = A::LineForward, .result = 272});
+    row("line up", {.axis = rows, .first = 100, .action = A::LineBack, .result = 99});
+    row("to the bottom", {.axis = rows, .first = 1, .action = A::ToEnd, .result = 272});
+    row("to the top", {.axis = rows, .first = 100, .action = A::ToStart, .result = 1});
+    row("box released in the middle of the rows", {.axis = rows, .first = 1, .action = A::ToPosition, .position = 64, .result = 138});
 }
 
 void GridCoreTest::scrollActions()
 {
-    QFETCH(Axis, axis);
-    QFETCH(int, widenedColumn);
-    QFETCH(int, first);
-    QFETCH(ScrollAction, action);
-    QFETCH(int, position);
-    QFETCH(int, result);
+    QFETCH(ScrollActionRow, row);
 
     GridCore grid = storedGrid();
-    if (widenedColumn > 0)
-        grid.SetColumnWidth(widenedColumn, 1000);
+    if (row.widenedColumn > 0)
+        grid.SetColumnWidth(row.widenedColumn, 1000);
     grid.SetCurrentCell(3, 3, false);
-    if (axis == Axis::Horizontal)
-        grid.SetTopLeftCell(first, 1);
+    if (row.axis == Axis::Horizontal)
+        grid.SetTopLeftCell(row.first, 1);
     else
-        grid.SetTopLeftCell(1, first);
-    QCOMPARE(grid.AxisLayout(axis).first, first);
+        grid.SetTopLeftCell(1, row.first);
+    QCOMPARE(grid.AxisLayout(row.axis).first, row.first);
     const QPoint otherAxisBefore = grid.topLeftCell();
 
-    QCOMPARE(grid.scrollTarget(axis, action, position), result);
-    const GridChange change = grid.applyScrollAction(axis, action, position);
-    QCOMPARE(grid.AxisLayout(axis).first, result);
-    QCOMPARE(change.viewMoved(), result != first);
+    QCOMPARE(grid.scrollTarget(row.axis, row.action, row.position), row.result);
+    const GridChange change = grid.applyScrollAction(row.axis, row.action, row.position);
+    QCOMPARE(grid.AxisLayout(row.axis).first, row.result);
+    QCOMPARE(change.viewMoved(), row.result != row.first);
     QCOMPARE(grid.currentCell(), QPoint(3, 3));
-    if (axis == Axis::Horizontal)
+    if (row.axis == Axis::Horizontal)
         QCOMPARE(grid.topLeftCell().y(), otherAxisBefore.y());
     else
         QCOMPARE(grid.topLeftCell().x(), otherAxisBefore.x());
