@@ -57,7 +57,24 @@ QSet<std::pair<int, int>> inked(const QImage &picture, const QRect &rect, const 
     return pixels;
 }
 
+// A row of keySequences: the text of cell (1, 1) at the start and the keys pressed; then the
+// cell's text, the editor's form, and while the editor shows its text and selection (anchor
+// and caret); and the current cell.
+struct KeySequenceRow
+{
+    QString before{};
+    QString keys{};
+    QString cell{};
+    EditorForm form = EditorForm::Idle;
+    QString editorText{};
+    int anchor = -1;
+    int caret = -1;
+    QPoint current{1, 1};
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeySequenceRow)
 
 class GridEditorTest : public QObject
 {
@@ -221,90 +238,112 @@ void GridEditorTest::editorTextWhereTheGridDrawsIt()
 
 void GridEditorTest::keySequences_data()
 {
-    QTest::addColumn<QString>("before"); // the text of cell (1, 1) at the start
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("cell");   // the text of cell (1, 1) at the end
-    QTest::addColumn<EditorForm>("form");
-    QTest::addColumn<QString>("editorText");
-    QTest::addColumn<int>("anchor");     // the editor's selection: anchor and caret
-    QTest::addColumn<int>("caret");
-    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<KeySequenceRow>("row");
+    const auto row = [](const char *name, const KeySequenceRow &sequence) { QTest::newRow(name) << sequence; };
 
-    const QPoint home(1, 1);
     using F = EditorForm;
-    QTest::newRow("a character replaces the text at once") << "Alt" << "'x'" << "x" << F::Editing << "x" << 1 << 1 << home;
-    QTest::newRow("characters go on typing") << "Alt" << "'neu'" << "neu" << F::Editing << "neu" << 3 << 3 << home;
-    QTest::newRow("a character on an empty cell") << "" << "'7'" << "7" << F::Editing << "7" << 1 << 1 << home;
-    QTest::newRow("an accented letter") << "" << "'é'" << "é" << F::Editing << "é" << 1 << 1 << home;
-    QTest::newRow("Enter opens with all selected") << "Alt" << "Enter" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
-    QTest::newRow("Enter twice") << "Alt" << "Enter Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Enter three times") << "Alt" << "Enter Enter Enter" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
-    QTest::newRow("F2 puts the caret at the end") << "Alt" << "F2" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("F2 in the editor") << "Alt" << "Enter F2" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("Ctrl+F2 does nothing") << "Alt" << "Ctrl+F2" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Backspace empties at once") << "Alt" << "Backspace" << "" << F::Editing << "" << 0 << 0 << home;
-    QTest::newRow("Backspace after F2") << "Alt" << "F2 Backspace" << "Al" << F::Editing << "Al" << 2 << 2 << home;
-    QTest::newRow("Esc keeps the typed text") << "Alt" << "'neu' Esc" << "neu" << F::Editing << "neu" << 3 << 3 << home;
-    QTest::newRow("Esc in the grid does nothing") << "Alt" << "Esc" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Left and Right stay in the cell") << "Alt" << "F2 Left Left 'y' Right" << "Aylt" << F::Editing << "Aylt" << 3 << 3 << home;
-    QTest::newRow("Home and Shift+End select") << "Alt" << "F2 Home Shift+End" << "Alt" << F::Editing << "Alt" << 0 << 3 << home;
-    QTest::newRow("Delete") << "Alt" << "F2 Home Del" << "lt" << F::Editing << "lt" << 0 << 0 << home;
-    QTest::newRow("Down leaves the cell and stores") << "Alt" << "F2 '!' Down" << "Alt!" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
-    QTest::newRow("Up in row 1 stays") << "Alt" << "F2 Up" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("Shift+Down stretches from the editor") << "Alt" << "F2 Shift+Down" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
-    QTest::newRow("Alt+Down moves from the editor") << "Alt" << "F2 Alt+Down" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 2);
-    QTest::newRow("PgDn leaves the cell") << "Alt" << "Enter PgDn" << "Alt" << F::Idle << "" << -1 << -1 << QPoint(1, 27);
-    QTest::newRow("Ctrl+Down takes the cell out of view") << "Alt" << "Enter Ctrl+Down" << "Alt" << F::OutOfView << "Alt" << 0 << 3 << home;
-    QTest::newRow("and Ctrl+Up brings it back as it was") << "Alt" << "F2 Left Ctrl+Down Ctrl+Up" << "Alt" << F::Editing << "Alt" << 2 << 2 << home;
-    QTest::newRow("Enter while out of view closes") << "Alt" << "Enter Ctrl+Down Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("typing while out of view") << "Alt" << "Enter Ctrl+Down Enter 'q' Ctrl+Up" << "q" << F::Editing << "q" << 1 << 1 << home;
-    QTest::newRow("Ctrl+Enter starts a new line with CR LF") << "Alt" << "F2 Ctrl+Enter 'z'" << "Alt\r\nz" << F::Editing << "Alt\r\nz" << 6 << 6 << home;
-    QTest::newRow("Ctrl+Enter in the grid does nothing") << "Alt" << "Ctrl+Enter" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Tab, Insert and Ctrl+letters in the grid") << "Alt" << "Tab Ins Ctrl+A Ctrl+X Del" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Alt with a letter in the grid") << "Alt" << "Alt+A" << "Alt" << F::Idle << "" << -1 << -1 << home;
-    QTest::newRow("Tab and Shift+Tab in the editor") << "Alt" << "F2 Tab Shift+Tab" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("Insert in the editor") << "Alt" << "F2 Ins 'x'" << "Altx" << F::Editing << "Altx" << 4 << 4 << home;
-    QTest::newRow("Alt with a letter in the editor") << "Alt" << "F2 Alt+A" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("undo is stored at once") << "Alt" << "F2 'q' Ctrl+Z" << "Alt" << F::Editing << "Alt" << 3 << 3 << home;
-    QTest::newRow("cut is stored at once") << "Alt" << "Enter Ctrl+X" << "" << F::Editing << "" << 0 << 0 << home;
-    QTest::newRow("Right in the grid moves and closes nothing") << "Alt" << "Right 'b'" << "Alt" << F::Editing << "b" << 1 << 1 << QPoint(2, 1);
+    row("a character replaces the text at once",
+        {.before = "Alt", .keys = "'x'", .cell = "x", .form = F::Editing, .editorText = "x", .anchor = 1, .caret = 1});
+    row("characters go on typing",
+        {.before = "Alt", .keys = "'neu'", .cell = "neu", .form = F::Editing, .editorText = "neu", .anchor = 3, .caret = 3});
+    row("a character on an empty cell",
+        {.before = "", .keys = "'7'", .cell = "7", .form = F::Editing, .editorText = "7", .anchor = 1, .caret = 1});
+    row("an accented letter",
+        {.before = "", .keys = "'é'", .cell = "é", .form = F::Editing, .editorText = "é", .anchor = 1, .caret = 1});
+    row("Enter opens with all selected",
+        {.before = "Alt", .keys = "Enter", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
+    row("Enter twice",
+        {.before = "Alt", .keys = "Enter Enter", .cell = "Alt", .form = F::Idle});
+    row("Enter three times",
+        {.before = "Alt", .keys = "Enter Enter Enter", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
+    row("F2 puts the caret at the end",
+        {.before = "Alt", .keys = "F2", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("F2 in the editor",
+        {.before = "Alt", .keys = "Enter F2", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("Ctrl+F2 does nothing",
+        {.before = "Alt", .keys = "Ctrl+F2", .cell = "Alt", .form = F::Idle});
+    row("Backspace empties at once",
+        {.before = "Alt", .keys = "Backspace", .cell = "", .form = F::Editing, .anchor = 0, .caret = 0});
+    row("Backspace after F2",
+        {.before = "Alt", .keys = "F2 Backspace", .cell = "Al", .form = F::Editing, .editorText = "Al", .anchor = 2, .caret = 2});
+    row("Esc keeps the typed text",
+        {.before = "Alt", .keys = "'neu' Esc", .cell = "neu", .form = F::Editing, .editorText = "neu", .anchor = 3, .caret = 3});
+    row("Esc in the grid does nothing",
+        {.before = "Alt", .keys = "Esc", .cell = "Alt", .form = F::Idle});
+    row("Left and Right stay in the cell",
+        {.before = "Alt", .keys = "F2 Left Left 'y' Right", .cell = "Aylt", .form = F::Editing, .editorText = "Aylt", .anchor = 3, .caret = 3});
+    row("Home and Shift+End select",
+        {.before = "Alt", .keys = "F2 Home Shift+End", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
+    row("Delete",
+        {.before = "Alt", .keys = "F2 Home Del", .cell = "lt", .form = F::Editing, .editorText = "lt", .anchor = 0, .caret = 0});
+    row("Down leaves the cell and stores",
+        {.before = "Alt", .keys = "F2 '!' Down", .cell = "Alt!", .form = F::Idle, .current = QPoint(1, 2)});
+    row("Up in row 1 stays",
+        {.before = "Alt", .keys = "F2 Up", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("Shift+Down stretches from the editor",
+        {.before = "Alt", .keys = "F2 Shift+Down", .cell = "Alt", .form = F::Idle, .current = QPoint(1, 2)});
+    row("Alt+Down moves from the editor",
+        {.before = "Alt", .keys = "F2 Alt+Down", .cell = "Alt", .form = F::Idle, .current = QPoint(1, 2)});
+    row("PgDn leaves the cell",
+        {.before = "Alt", .keys = "Enter PgDn", .cell = "Alt", .form = F::Idle, .current = QPoint(1, 27)});
+    row("Ctrl+Down takes the cell out of view",
+        {.before = "Alt", .keys = "Enter Ctrl+Down", .cell = "Alt", .form = F::OutOfView, .editorText = "Alt", .anchor = 0, .caret = 3});
+    row("and Ctrl+Up brings it back as it was",
+        {.before = "Alt", .keys = "F2 Left Ctrl+Down Ctrl+Up", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 2, .caret = 2});
+    row("Enter while out of view closes",
+        {.before = "Alt", .keys = "Enter Ctrl+Down Enter", .cell = "Alt", .form = F::Idle});
+    row("typing while out of view",
+        {.before = "Alt", .keys = "Enter Ctrl+Down Enter 'q' Ctrl+Up", .cell = "q", .form = F::Editing, .editorText = "q", .anchor = 1, .caret = 1});
+    row("Ctrl+Enter starts a new line with CR LF",
+        {.before = "Alt", .keys = "F2 Ctrl+Enter 'z'", .cell = "Alt\r\nz", .form = F::Editing, .editorText = "Alt\r\nz", .anchor = 6, .caret = 6});
+    row("Ctrl+Enter in the grid does nothing",
+        {.before = "Alt", .keys = "Ctrl+Enter", .cell = "Alt", .form = F::Idle});
+    row("Tab, Insert and Ctrl+letters in the grid",
+        {.before = "Alt", .keys = "Tab Ins Ctrl+A Ctrl+X Del", .cell = "Alt", .form = F::Idle});
+    row("Alt with a letter in the grid",
+        {.before = "Alt", .keys = "Alt+A", .cell = "Alt", .form = F::Idle});
+    row("Tab and Shift+Tab in the editor",
+        {.before = "Alt", .keys = "F2 Tab Shift+Tab", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("Insert in the editor",
+        {.before = "Alt", .keys = "F2 Ins 'x'", .cell = "Altx", .form = F::Editing, .editorText = "Altx", .anchor = 4, .caret = 4});
+    row("Alt with a letter in the editor",
+        {.before = "Alt", .keys = "F2 Alt+A", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("undo is stored at once",
+        {.before = "Alt", .keys = "F2 'q' Ctrl+Z", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("cut is stored at once",
+        {.before = "Alt", .keys = "Enter Ctrl+X", .cell = "", .form = F::Editing, .anchor = 0, .caret = 0});
+    row("Right in the grid moves and closes nothing",
+        {.before = "Alt", .keys = "Right 'b'", .cell = "Alt", .form = F::Editing, .editorText = "b", .anchor = 1, .caret = 1, .current = QPoint(2, 1)});
 }
 
 void GridEditorTest::keySequences()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, keys);
+    QFETCH(KeySequenceRow, row);
     GridWindow w;
     QVERIFY(w.showActive());
-    w.grid->SetCellText(1, 1, before);
-    pressKeys(keys);
+    w.grid->SetCellText(1, 1, row.before);
+    pressKeys(row.keys);
 
-    QFETCH(QString, cell);
-    QFETCH(EditorForm, form);
-    QFETCH(QString, editorText);
-    QFETCH(int, anchor);
-    QFETCH(int, caret);
-    QFETCH(QPoint, current);
     const QString seenCell = w.grid->CellText(1, 1);
-    QVERIFY2(seenCell == cell, qPrintable(QStringLiteral("cell (1, 1) holds \"%1\"").arg(seenCell)));
-    QVERIFY2(w.grid->editorForm() == form, formName(w.grid->editorForm()));
-    QVERIFY2(w.grid->currentCell() == current, qPrintable(describe(w.grid->currentCell())));
+    QVERIFY2(seenCell == row.cell, qPrintable(QStringLiteral("cell (1, 1) holds \"%1\"").arg(seenCell)));
+    QVERIFY2(w.grid->editorForm() == row.form, formName(w.grid->editorForm()));
+    QVERIFY2(w.grid->currentCell() == row.current, qPrintable(describe(w.grid->currentCell())));
     TInplaceEdit *editor = w.grid->editor();
-    if (form == EditorForm::Editing || form == EditorForm::OutOfView) {
+    if (row.form == EditorForm::Editing || row.form == EditorForm::OutOfView) {
         QVERIFY(editor);
-        QCOMPARE(editor->cellText(), editorText);
+        QCOMPARE(editor->cellText(), row.editorText);
         QCOMPARE(w.grid->CellText(w.grid->boundCell()->x(), w.grid->boundCell()->y()), editor->cellText());
-        QCOMPARE(editor->selectionAnchor(), anchor);
-        QCOMPARE(editor->caretPosition(), caret);
+        QCOMPARE(editor->selectionAnchor(), row.anchor);
+        QCOMPARE(editor->caretPosition(), row.caret);
     }
     // The keyboard is with the editor while it shows, and with the grid otherwise.
-    if (form == EditorForm::Editing)
+    if (row.form == EditorForm::Editing)
         QVERIFY(editor->hasFocus());
     else
         QVERIFY(w.grid->hasFocus());
-    if (form == EditorForm::Editing && editorText.contains(u'\n')) {
+    if (row.form == EditorForm::Editing && row.editorText.contains(u'\n')) {
         // The box shows the line the caret is on.
-        QCOMPARE(editor->shownLine(), editorText.count(u'\n'));
+        QCOMPARE(editor->shownLine(), row.editorText.count(u'\n'));
     }
 }
 
