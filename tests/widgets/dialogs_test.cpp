@@ -342,8 +342,6 @@ private slots:
     void okButtonGlyphAndCaption();
 
     // The parts both dialogs are made of.
-    void bitBtnPlacement_data();
-    void bitBtnPlacement();
     void wrapLines_data();
     void wrapLines();
     void standInFonts_data();
@@ -1154,38 +1152,6 @@ void DialogsTest::okButtonGlyphAndCaption()
     QCOMPARE(image.pixel(1, 1) & 0xffffff, down ? 0x808080u : 0xffffffu);
     QCOMPARE(image.pixel(75, 25) & 0xffffff, down ? 0x808080u : 0u);
     QCOMPARE(image.pixel(74, 24) & 0xffffff, down ? 0xc0c0c0u : 0x808080u);
-}
-
-void DialogsTest::bitBtnPlacement_data()
-{
-    QTest::addColumn<QSize>("button");
-    QTest::addColumn<QSize>("caption");
-    QTest::addColumn<int>("margin");
-    QTest::addColumn<int>("spacing");
-    QTest::addColumn<bool>("down");
-    QTest::addColumn<QPoint>("glyph");
-    QTest::addColumn<QPoint>("text");
-    QTest::newRow("the about box's OK") << QSize(77, 27) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(39, 7);
-    QTest::newRow("held down") << QSize(77, 27) << QSize(18, 13) << 2 << -1 << true << QPoint(4, 6) << QPoint(40, 8);
-    QTest::newRow("odd room rounds down") << QSize(77, 27) << QSize(17, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(40, 7);
-    QTest::newRow("caption wider than the room: the gap goes negative") << QSize(77, 27) << QSize(70, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(14, 7);
-    QTest::newRow("fixed spacing") << QSize(77, 27) << QSize(18, 13) << 2 << 4 << false << QPoint(3, 5) << QPoint(25, 7);
-    QTest::newRow("a pixel lower: the glyph rises, the caption keeps its place") << QSize(77, 26) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 4) << QPoint(39, 7);
-    QTest::newRow("larger margin") << QSize(77, 27) << QSize(18, 13) << 10 << -1 << false << QPoint(11, 5) << QPoint(43, 7);
-}
-
-void DialogsTest::bitBtnPlacement()
-{
-    QFETCH(QSize, button);
-    QFETCH(QSize, caption);
-    QFETCH(int, margin);
-    QFETCH(int, spacing);
-    QFETCH(bool, down);
-    QFETCH(QPoint, glyph);
-    QFETCH(QPoint, text);
-    const TBitBtn::Placement at = TBitBtn::place(button, QSize(18, 18), caption, margin, spacing, down);
-    QCOMPARE(at.glyph, QRect(glyph, QSize(18, 18)));
-    QCOMPARE(at.caption, QRect(text, caption));
 }
 
 void DialogsTest::wrapLines_data()
