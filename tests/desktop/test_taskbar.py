@@ -17,6 +17,8 @@ CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
 EXIT_DIALOG = "Tabli beände"
 TITLE = "TABLI"
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
+# A root property the test sets to know that xprop has reported everything before it.
+MARK = "_TABLI_TEST_MARK"
 MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}
 
 
@@ -159,6 +161,36 @@ class EntryChecks:
         self.assertTrue(program.running(), "%s: Enter pressed \"Möu\": the focus did not come "
                         "back to \"Nei\"\n%s" % (row, program.describe()))
         self.wait_active(program, main, row)
+
+    # --- tests for every desktop ---------------------------------------------------------
+
+    def test_the_main_window_keeps_the_activation_while_the_entry_appears(self):
+        # The entry's window may come after the main window: once the main window is active,
+        # no other window may take the activation from it, which would flicker its title bar.
+        # The entry's window takes input once it is managed, so that choosing it works.
+        log = os.path.join(self.desktop.dir, "active-windows.log")
+        # xprop follows only atoms that exist when it starts.
+        self.desktop.xprop("-root", "-f", MARK, "8s", "-set", MARK, "starting")
+        spy = desktop._spawn(["stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW", MARK], self.desktop.env(), log)
+        self.addCleanup(desktop._stop, spy)
+
+        def logged():
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        desktop.wait_until(lambda: "_NET_ACTIVE_WINDOW" in logged(), message="xprop to report the active window")
+        program, main, entry = self.start()
+        self.wait_active(program, main, "at start")
+        desktop.wait_until(lambda: "accepts input or input focus: True" in self.desktop.xprop(
+            "-id", str(entry.id), "WM_HINTS"), message="the entry's window to take input")
+        # A mark set after that reaches the log after every change of activation before it.
+        self.desktop.xprop("-root", "-f", MARK, "8s", "-set", MARK, "entry ready")
+        desktop.wait_until(lambda: "entry ready" in logged(), message="the mark in xprop's log")
+        desktop._stop(spy)
+        active = [int(v, 16) for v in re.findall(r"_NET_ACTIVE_WINDOW\(WINDOW\): window id # (0x[0-9a-f]+)", logged())]
+        self.assertIn(main.id, active, "the main window was never active: %s" % active)
+        after = active[active.index(main.id):]
+        self.assertEqual(set(after), {main.id}, "once the main window was active (0x%x), the activation "
+                         "went to: %s (the entry's window is 0x%x)" % (main.id, ["0x%x" % w for w in after], entry.id))
 
 
 class IcewmTaskBarTest(EntryChecks, desktop.DesktopTestCase):

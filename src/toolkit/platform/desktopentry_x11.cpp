@@ -4,6 +4,7 @@
 
 #if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +28,8 @@
 // always its title. So the entry is a window of its own, the owner: a normal top-level window
 // titled with the application title, carrying the application icon, 1 x 1 pixel with an empty
 // shape, so that it is never seen and lets every click through (placing it off the screen does
-// not work: window managers pull it back). It is shown from the start to the teardown. Every
+// not work: window managers pull it back). It is shown right after the program's first window
+// has painted, so that it never delays that window, and stays up to the teardown. Every
 // other top-level window of the program is marked skip-taskbar each time it is about to be
 // mapped (the window manager drops the mark when a window is withdrawn), so task bars list
 // only the owner. The dialogs are also made transient for the main window: window managers then
@@ -82,6 +85,7 @@ struct Atoms
     xcb_atom_t wmChangeState = XCB_ATOM_NONE;
     xcb_atom_t wmProtocols = XCB_ATOM_NONE;
     xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
     xcb_atom_t netSupported = XCB_ATOM_NONE;
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateSkipTaskbar = XCB_ATOM_NONE;
@@ -99,6 +103,7 @@ bool internAtoms(xcb_connection_t *connection, Atoms &atoms)
         {"WM_CHANGE_STATE", &atoms.wmChangeState},
         {"WM_PROTOCOLS", &atoms.wmProtocols},
         {"WM_DELETE_WINDOW", &atoms.wmDeleteWindow},
+        {"WM_TAKE_FOCUS", &atoms.wmTakeFocus},
         {"_NET_SUPPORTED", &atoms.netSupported},
         {"_NET_WM_STATE", &atoms.netWmState},
         {"_NET_WM_STATE_SKIP_TASKBAR", &atoms.netWmStateSkipTaskbar},
@@ -210,46 +215,25 @@ class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstr
 {
 public:
     X11DesktopEntry(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms, ShapeSupport shape)
-        : m_connection(connection), m_root(root), m_atoms(atoms)
+        : m_connection(connection), m_root(root), m_atoms(atoms), m_shape(shape),
+          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon())
     {
-        m_owner = std::make_unique<QWindow>();
-        m_owner->setObjectName(QStringLiteral("desktopEntry"));
-        m_owner->setFlags(Qt::Window | Qt::FramelessWindowHint);
-        m_owner->setTitle(QCoreApplication::applicationName());
-        m_owner->setIcon(QGuiApplication::windowIcon());
-        m_owner->setGeometry(0, 0, 1, 1);
-        m_owner->setMinimumSize(QSize(1, 1));
-        m_owner->setMaximumSize(QSize(1, 1));
-        m_owner->create();
-        m_ownerId = static_cast<xcb_window_t>(m_owner->winId());
-
-        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                             m_ownerId, 0, 0, 0, nullptr);
-        if (shape.input)
-            xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                                 m_ownerId, 0, 0, 0, nullptr);
-        // Flags, functions, decorations, input mode, status: Qt writes these at creation
-        // only, so they stay.
-        const uint32_t motif[5] = {MotifHintFunctions | MotifHintDecorations,
-                                   MotifFunctionMinimize | MotifFunctionClose, 0, 0, 0};
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, m_atoms.motifWmHints,
-                            m_atoms.motifWmHints, 32, 5, motif);
-
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
-        m_owner->show();
     }
 
     ~X11DesktopEntry() override { remove(); }
 
     void setTitle(const QString &title) override
     {
+        m_title = title;
         if (m_owner)
             m_owner->setTitle(title);
     }
 
     void setIcon(const QIcon &icon) override
     {
+        m_icon = icon;
         if (m_owner)
             m_owner->setIcon(icon);
     }
@@ -280,8 +264,11 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             // Qt only listens to its own windows, so every WM_STATE change seen here is one.
             const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-            if (notify->atom == m_atoms.wmState)
+            if (notify->atom == m_atoms.wmState) {
+                if (notify->window == m_ownerId && !m_ownerTakesInput)
+                    QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
                 followWindowStatesSoon();
+            }
             return false;
         }
         case XCB_CLIENT_MESSAGE: {
@@ -308,6 +295,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The owner is made once the program's first window has painted and what came with
+        // the painting is done, when the program would wait for the next event: the X server
+        // and the window manager take the window the user waits for first, and the entry
+        // follows it at once.
+        if (event->type() == QEvent::Paint && !m_owner && !m_ownerPending && !m_removed && watched->isWidgetType()) {
+            const QWidget *window = static_cast<QWidget *>(watched)->window();
+            QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+            if (window->isVisible() && takesPartInEntry(window) && dispatcher) {
+                m_ownerPending = true;
+                // The dispatcher is about to wait: the owner comes as the next event instead.
+                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                        [this] { QMetaObject::invokeMethod(this, [this] { showOwner(); }, Qt::QueuedConnection); },
+                        Qt::SingleShotConnection);
+            }
+        }
         // A showing's own Show comes before the window is mapped. The spontaneous one that
         // follows a restore is for a window that kept its mark.
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
@@ -319,6 +321,73 @@ protected:
     }
 
 private:
+    void showOwner()
+    {
+        m_ownerPending = false;
+        if (m_removed || m_owner)
+            return;
+        m_owner = std::make_unique<QWindow>();
+        m_owner->setObjectName(QStringLiteral("desktopEntry"));
+        // The program's window is active by now, and the entry's window appearing must not
+        // take the activation from it: it is mapped as a window that takes no input, which
+        // window managers do not activate, and takes input again once it is managed.
+        m_owner->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        m_owner->setTitle(m_title);
+        m_owner->setIcon(m_icon);
+        m_owner->setGeometry(0, 0, 1, 1);
+        m_owner->setMinimumSize(QSize(1, 1));
+        m_owner->setMaximumSize(QSize(1, 1));
+        m_owner->create();
+        m_ownerId = static_cast<xcb_window_t>(m_owner->winId());
+        m_ownerProtocols = atomList(m_connection, m_ownerId, m_atoms.wmProtocols);
+        QList<xcb_atom_t> protocols = m_ownerProtocols;
+        protocols.removeAll(m_atoms.wmTakeFocus);
+        setAtoms(m_ownerId, m_atoms.wmProtocols, protocols);
+
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             m_ownerId, 0, 0, 0, nullptr);
+        if (m_shape.input)
+            xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                                 m_ownerId, 0, 0, 0, nullptr);
+        // Flags, functions, decorations, input mode, status: Qt writes these at creation
+        // only, so they stay.
+        const uint32_t motif[5] = {MotifHintFunctions | MotifHintDecorations,
+                                   MotifFunctionMinimize | MotifFunctionClose, 0, 0, 0};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, m_atoms.motifWmHints,
+                            m_atoms.motifWmHints, 32, 5, motif);
+        m_owner->show();
+    }
+
+    void setAtoms(xcb_window_t window, xcb_atom_t property, const QList<xcb_atom_t> &atoms)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(atoms.size()), atoms.constData());
+    }
+
+    // Once the window manager has taken the owner in, it may be activated like any window:
+    // choosing the entry activates it, and it hands the activation on.
+    void letOwnerTakeInput()
+    {
+        if (m_removed || m_ownerTakesInput || wmStates({m_ownerId}).value(0, NoState) == NoState)
+            return;
+        m_ownerTakesInput = true;
+        constexpr uint32_t InputHint = 1u << 0;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+            nullptr);
+        uint32_t hints[9] = {};
+        if (reply && reply->format == 32)
+            std::memcpy(hints, xcb_get_property_value(reply),
+                        std::min<size_t>(sizeof hints, size_t(xcb_get_property_value_length(reply))));
+        std::free(reply);
+        hints[0] |= InputHint;
+        hints[1] = 1;
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                            32, 9, hints);
+        setAtoms(m_ownerId, m_atoms.wmProtocols, m_ownerProtocols);
+        xcb_flush(m_connection);
+    }
+
     void keepOffTaskBar(QWidget *window)
     {
         if (m_removed || !takesPartInEntry(window))
@@ -356,7 +425,9 @@ private:
     // still counts as shown for Qt.
     QList<xcb_window_t> programWindows() const
     {
-        QList<xcb_window_t> windows{m_ownerId};
+        QList<xcb_window_t> windows;
+        if (m_ownerId != XCB_WINDOW_NONE)
+            windows.append(m_ownerId);
         const QWidgetList topLevels = QApplication::topLevelWidgets();
         for (QWidget *widget : topLevels) {
             if (widget->isWindow() && widget->isVisible() && widget->internalWinId() && takesPartInEntry(widget))
@@ -480,11 +551,17 @@ private:
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
     Atoms m_atoms;
+    ShapeSupport m_shape;
+    QString m_title;
+    QIcon m_icon;
     std::unique_ptr<QWindow> m_owner;
     xcb_window_t m_ownerId = XCB_WINDOW_NONE;
     QPointer<QWidget> m_mainWindow;
     bool m_iconic = false;
     bool m_followUpPending = false;
+    bool m_ownerPending = false;
+    bool m_ownerTakesInput = false;
+    QList<xcb_atom_t> m_ownerProtocols;
     bool m_removed = false;
     QSet<xcb_window_t> m_askedToIconify;
     QSet<xcb_window_t> m_askedToRestore;
