@@ -1154,7 +1154,7 @@ void GridCoreTest::sizingFollowsTheView()
     const SizingHit row = grid.SizingHitTest(8, 33);
     QCOMPARE(row.kind, SizingKind::Row);
     QCOMPARE(row.index, 40);
-    QCOMPARE(grid.sizingNewSize(SizingHit { SizingKind::Column, 5, 100, 0 }), std::optional<int>(24));
+    QCOMPARE(grid.sizingNewSize(SizingDrag { Axis::Horizontal, 5, 100, 0 }), std::optional<int>(24));
 }
 
 void GridCoreTest::sizingNeedsItsOption()
@@ -1203,15 +1203,16 @@ void GridCoreTest::sizingGesture()
     QFETCH(int, newSize);
 
     GridCore grid = storedGrid();
-    SizingHit gesture = grid.SizingHitTest(press.x(), press.y());
-    QVERIFY(gesture.kind != SizingKind::None);
+    const SizingHit hit = grid.SizingHitTest(press.x(), press.y());
+    QVERIFY(hit.kind != SizingKind::None);
+    SizingDrag gesture = *hit.drag();
     gesture.linePosition = releaseAt + gesture.offset;
     const std::optional<int> size = grid.sizingNewSize(gesture);
     QCOMPARE(size.value_or(-1), newSize);
     if (!size)
         return;
 
-    const Axis axis = gesture.kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical;
+    const Axis axis = gesture.axis;
     QList<int> startsBefore;
     for (int i = gesture.index + 1; i < 10; ++i)
         startsBefore.append(grid.cellStart(axis, i));
@@ -1233,9 +1234,9 @@ void GridCoreTest::sizingGesture()
 void GridCoreTest::narrowedCutColumnFits()
 {
     GridCore grid = storedGrid();
-    SizingHit gesture = grid.SizingHitTest(766, 8);
-    QCOMPARE(gesture.index, 10);
-    grid.SetColumnWidth(gesture.index, grid.sizingNewSize(gesture).value());
+    const SizingHit hit = grid.SizingHitTest(766, 8);
+    QCOMPARE(hit.index, 10);
+    grid.SetColumnWidth(hit.index, grid.sizingNewSize(hit.drag().value()).value());
     QCOMPARE(grid.ColWidths(10), 8);
     QCOMPARE(grid.AxisLayout(Axis::Horizontal).lastFullyVisible, 10);
     QCOMPARE(grid.CellArea(10, 1), QRect(760, 17, 8, 16));

@@ -612,32 +612,40 @@ QPoint GridCore::CellAtPoint(int x, int y) const
     return QPoint(cellAt(Axis::Horizontal, x), cellAt(Axis::Vertical, y));
 }
 
+std::optional<SizingDrag> SizingHit::drag() const
+{
+    if (kind == SizingKind::None)
+        return std::nullopt;
+    return SizingDrag { kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical, index, linePosition, offset };
+}
+
 SizingHit GridCore::SizingHitTest(int x, int y) const
 {
     const int headerColumnEnd = fixedEnd(Axis::Horizontal);
     const int headerRowEnd = fixedEnd(Axis::Vertical);
     const GridOptions options = m_settings.Options;
 
-    SizingHit hit;
+    std::optional<LineGrab> grab;
+    SizingKind kind = SizingKind::None;
     if (x > headerColumnEnd && y < headerRowEnd) {
         if (options.testFlag(GridOption::goColSizing)) {
-            hit = lineHit(Axis::Horizontal, x);
-            if (hit.index >= 0)
-                hit.kind = SizingKind::Column;
+            grab = lineHit(Axis::Horizontal, x);
+            kind = SizingKind::Column;
         }
     } else if (y > headerRowEnd && x < headerColumnEnd) {
         if (options.testFlag(GridOption::goRowSizing)) {
-            hit = lineHit(Axis::Vertical, y);
-            if (hit.index >= 0)
-                hit.kind = SizingKind::Row;
+            grab = lineHit(Axis::Vertical, y);
+            kind = SizingKind::Row;
         }
     }
-    return hit;
+    if (!grab)
+        return SizingHit();
+    return SizingHit { kind, grab->index, grab->linePosition, grab->offset };
 }
 
 // The grab band reaches from a little before a line to the band's width past that start, both
 // ends included, so that a one-pixel line can be caught over 8 pixels.
-SizingHit GridCore::lineHit(Axis axis, int t) const
+std::optional<GridCore::LineGrab> GridCore::lineHit(Axis axis, int t) const
 {
     const AxisState &state = axisState(axis);
     const int w = state.lineWidth;
@@ -653,21 +661,19 @@ SizingHit GridCore::lineHit(Axis axis, int t) const
             // The client edge cuts this cell: its grab zone ends at the edge instead, so the
             // user can still narrow it.
             if (t >= clientEnd - before && t <= clientEnd)
-                return SizingHit { SizingKind::None, i, clientEnd, clientEnd - t };
-            return SizingHit();
+                return LineGrab { i, clientEnd, clientEnd - t };
+            return std::nullopt;
         }
         if (inBand(p))
-            return SizingHit { SizingKind::None, i, p, p - t };
+            return LineGrab { i, p, p - t };
         p += w;
     }
-    return SizingHit();
+    return std::nullopt;
 }
 
-std::optional<int> GridCore::sizingNewSize(const SizingHit &gesture) const
+std::optional<int> GridCore::sizingNewSize(const SizingDrag &gesture) const
 {
-    if (gesture.kind == SizingKind::None)
-        return std::nullopt;
-    const Axis axis = gesture.kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical;
+    const Axis axis = gesture.axis;
     // The start counts the cells in view before the resized one. The view may have moved during
     // the gesture: a cell now before the first one in view has none before it in view, and
     // starts at the fixed end.

@@ -27,9 +27,10 @@
 //   the core's SetCurrentCell.
 // - Scroll-bar actions: applyScrollAction(axis, action, position). They never move the current
 //   cell.
-// - Resizing: SizingHitTest(x, y) on press gives the gesture's starting state; on every move set
-//   linePosition to the mouse coordinate plus offset; at release sizingNewSize(hit) gives the
-//   size to pass to SetColumnWidth or SetRowHeight, or nothing when the size would be too small.
+// - Resizing: SizingHitTest(x, y) on press finds the zone, and its drag() is the gesture's
+//   starting state; on every move set linePosition to the mouse coordinate plus offset; at
+//   release sizingNewSize(drag) gives the size to pass to SetColumnWidth or SetRowHeight, or
+//   nothing when the size would be too small.
 // - Every operation given a column or row the grid lacks throws GridIndexError and changes
 //   nothing. SetCurrentCell also refuses fixed cells, since the current cell is always a data
 //   cell; SetTopLeftCell keeps the view within its range by clamping.
@@ -77,13 +78,27 @@ struct CellSpan
 
 enum class SizingKind { None, Column, Row };
 
-// A resizing zone found under the mouse, and then the state of the gesture it starts.
+// A resizing gesture that runs: the column or row it sizes, where its line is now, and the
+// offset between the line and the mouse, kept from the press.
+struct SizingDrag
+{
+    Axis axis = Axis::Horizontal; // Horizontal sizes a column, Vertical a row
+    int index = 0;
+    int linePosition = 0; // client x (column) or y (row) of the sizing line
+    int offset = 0;       // line position minus the mouse coordinate
+};
+
+// The resizing zone found under a point: the column or row whose line it grabs, where that
+// line lies and how far from the point. Kind None, index -1, where there is no zone.
 struct SizingHit
 {
     SizingKind kind = SizingKind::None;
     int index = -1;
-    int linePosition = 0; // client x (column) or y (row) of the sizing line
-    int offset = 0;       // line position minus the mouse coordinate at the press
+    int linePosition = 0;
+    int offset = 0;
+
+    // The gesture a press here starts; none outside a zone.
+    std::optional<SizingDrag> drag() const;
 };
 
 enum class ScrollAction {
@@ -195,7 +210,7 @@ public:
 
     SizingHit SizingHitTest(int x, int y) const;
     // The size a gesture sets at its release, or nothing when it would be 1 or less.
-    std::optional<int> sizingNewSize(const SizingHit &gesture) const;
+    std::optional<int> sizingNewSize(const SizingDrag &gesture) const;
 
 private:
     struct AxisState
@@ -222,7 +237,14 @@ private:
         int end = 0;  // past the last cell's line when none is cut
     };
     EdgeWalk walkToEdge(Axis axis, int first, int fixedEnd, int clientExtent) const;
-    SizingHit lineHit(Axis axis, int t) const;
+    // A grab band along one axis: the cell whose line it grabs, that line and its offset.
+    struct LineGrab
+    {
+        int index = 0;
+        int linePosition = 0;
+        int offset = 0;
+    };
+    std::optional<LineGrab> lineHit(Axis axis, int t) const;
     GridChange moveView(QPoint topLeft);
     const GridAxisLayout &cachedLayout(Axis axis) const;
     GridAxisLayout computeLayout(Axis axis) const;

@@ -9,12 +9,19 @@ bool inClientArea(const GridCore &core, QPoint clientPoint)
 
 } // namespace
 
+SizingKind GridSizingGesture::state() const
+{
+    if (!m_drag)
+        return SizingKind::None;
+    return m_drag->axis == Axis::Horizontal ? SizingKind::Column : SizingKind::Row;
+}
+
 // The grid's border and the corner between its scroll bars lie outside the client area; the
 // hit test itself knows only the client area, where the header row reaches up to y 0.
 SizingKind GridSizingGesture::cursorAt(const GridCore &core, QPoint clientPoint) const
 {
     if (active())
-        return m_gesture.kind;
+        return state();
     if (!inClientArea(core, clientPoint))
         return SizingKind::None;
     return core.SizingHitTest(clientPoint.x(), clientPoint.y()).kind;
@@ -24,22 +31,19 @@ bool GridSizingGesture::press(const GridCore &core, QPoint clientPoint, bool sec
 {
     if (active() || secondOfDoubleClick || !inClientArea(core, clientPoint))
         return false;
-    const SizingHit hit = core.SizingHitTest(clientPoint.x(), clientPoint.y());
-    if (hit.kind == SizingKind::None)
-        return false;
-    m_gesture = hit;
-    return true;
+    m_drag = core.SizingHitTest(clientPoint.x(), clientPoint.y()).drag();
+    return active();
 }
 
 bool GridSizingGesture::move(QPoint clientPoint)
 {
     if (!active())
         return false;
-    const int along = m_gesture.kind == SizingKind::Column ? clientPoint.x() : clientPoint.y();
-    const int position = along + m_gesture.offset;
-    if (position == m_gesture.linePosition)
+    const int along = m_drag->axis == Axis::Horizontal ? clientPoint.x() : clientPoint.y();
+    const int position = along + m_drag->offset;
+    if (position == m_drag->linePosition)
         return false;
-    m_gesture.linePosition = position;
+    m_drag->linePosition = position;
     return true;
 }
 
@@ -47,8 +51,8 @@ SizingEnd GridSizingGesture::finish(const GridCore &core)
 {
     if (!active())
         return SizingEnd();
-    const SizingEnd end { m_gesture.kind, m_gesture.index, core.sizingNewSize(m_gesture) };
-    m_gesture = SizingHit();
+    const SizingEnd end { state(), m_drag->index, core.sizingNewSize(*m_drag) };
+    m_drag.reset();
     return end;
 }
 
@@ -58,9 +62,9 @@ QRect GridSizingGesture::lineRect(const GridCore &core) const
         return QRect();
     const QRect client(QPoint(0, 0), core.clientSize());
     QRect line;
-    if (m_gesture.kind == SizingKind::Column)
-        line = QRect(m_gesture.linePosition, 0, 1, core.AxisLayout(Axis::Vertical).cellsEnd);
+    if (m_drag->axis == Axis::Horizontal)
+        line = QRect(m_drag->linePosition, 0, 1, core.AxisLayout(Axis::Vertical).cellsEnd);
     else
-        line = QRect(0, m_gesture.linePosition, core.AxisLayout(Axis::Horizontal).cellsEnd, 1);
+        line = QRect(0, m_drag->linePosition, core.AxisLayout(Axis::Horizontal).cellsEnd, 1);
     return line & client;
 }

@@ -30,11 +30,13 @@ struct SizingEnd
 class GridSizingGesture
 {
 public:
-    SizingKind state() const { return m_gesture.kind; }
-    bool active() const { return m_gesture.kind != SizingKind::None; }
-    int index() const { return m_gesture.index; }
-    int linePosition() const { return m_gesture.linePosition; }
-    int offset() const { return m_gesture.offset; }
+    // The kind of the gesture that runs: None, Column or Row. Without a gesture the index is
+    // -1, the line position and the offset 0.
+    SizingKind state() const;
+    bool active() const { return m_drag.has_value(); }
+    int index() const { return m_drag ? m_drag->index : -1; }
+    int linePosition() const { return m_drag ? m_drag->linePosition : 0; }
+    int offset() const { return m_drag ? m_drag->offset : 0; }
 
     // The sizing cursor that belongs at a point in client coordinates: the gesture's own while
     // one runs, wherever the mouse is; otherwise the kind of grab zone under the point, and none
@@ -60,5 +62,5 @@ public:
     QRect lineRect(const GridCore &core) const;
 
 private:
-    SizingHit m_gesture;
+    std::optional<SizingDrag> m_drag;
 };

@@ -1,29 +1,29 @@
 #include "gridwidget/gridsizinginput.h"
 
-#include "gridwidget/stringgrid.h"
-
 #include <QApplication>
 #include <QFocusEvent>
-#include <QScrollBar>
+#include <QWidget>
 
-GridSizingInput::GridSizingInput(TStringGrid &grid) : m_grid(grid), m_line(new SizingLine(&grid))
+GridSizingInput::GridSizingInput(QWidget &grid, const GridCore &core, std::unique_ptr<GridSizingTarget> target,
+                                 std::initializer_list<QWidget *> scrollBars)
+    : m_grid(grid), m_core(core), m_target(std::move(target)), m_line(new SizingLine(&grid))
 {
     // The cursor follows the mouse over the headers also while no button is held.
     m_grid.setMouseTracking(true);
     // The bars would otherwise take on a sizing cursor the grid shows at the edge beside them:
     // the grid sees no move when the mouse goes straight from a zone onto one of them.
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical })
-        m_grid.scrollBar(axis)->setCursor(Qt::ArrowCursor);
+    for (QWidget *bar : scrollBars)
+        bar->setCursor(Qt::ArrowCursor);
 }
 
 bool GridSizingInput::press(QPoint clientPoint, bool secondOfDoubleClick, const QColor &lineColor)
 {
     if (active())
         end();
-    if (!m_gesture.press(m_grid.core(), clientPoint, secondOfDoubleClick))
+    if (!m_gesture.press(m_core, clientPoint, secondOfDoubleClick))
         return false;
     m_line->setColor(lineColor);
-    m_line->place(m_gesture.lineRect(m_grid.core()).translated(m_grid.clientOrigin()));
+    m_line->place(m_gesture.lineRect(m_core).translated(m_target->clientOrigin()));
     showCursor(m_gesture.state());
     return true;
 }
@@ -34,10 +34,10 @@ void GridSizingInput::move(QPoint clientPoint, Qt::MouseButtons buttons)
         end();
     if (active()) {
         if (m_gesture.move(clientPoint))
-            m_line->place(m_gesture.lineRect(m_grid.core()).translated(m_grid.clientOrigin()));
+            m_line->place(m_gesture.lineRect(m_core).translated(m_target->clientOrigin()));
         return;
     }
-    showCursor(m_gesture.cursorAt(m_grid.core(), clientPoint));
+    showCursor(m_gesture.cursorAt(m_core, clientPoint));
 }
 
 bool GridSizingInput::release(QPoint clientPoint, Qt::MouseButton button)
@@ -46,7 +46,7 @@ bool GridSizingInput::release(QPoint clientPoint, Qt::MouseButton button)
         return false;
     if (button == Qt::LeftButton) {
         end();
-        showCursor(m_gesture.cursorAt(m_grid.core(), clientPoint));
+        showCursor(m_gesture.cursorAt(m_core, clientPoint));
     }
     return true;
 }
@@ -55,7 +55,7 @@ void GridSizingInput::viewMoved()
 {
     if (!active())
         return;
-    m_line->place(m_gesture.lineRect(m_grid.core()).translated(m_grid.clientOrigin()));
+    m_line->place(m_gesture.lineRect(m_core).translated(m_target->clientOrigin()));
     m_grid.update();
 }
 
@@ -91,13 +91,11 @@ void GridSizingInput::observe(const QEvent *event)
 void GridSizingInput::end()
 {
     m_line->place(QRect());
-    const SizingEnd result = m_gesture.finish(m_grid.core());
+    const SizingEnd result = m_gesture.finish(m_core);
     if (!result.size)
         return;
-    if (result.kind == SizingKind::Column)
-        m_grid.SetColumnWidth(result.index, *result.size);
-    else
-        m_grid.SetRowHeight(result.index, *result.size);
+    m_target->setCellSize(result.kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical, result.index,
+                          *result.size);
 }
 
 void GridSizingInput::showCursor(SizingKind kind)

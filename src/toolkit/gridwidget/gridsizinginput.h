@@ -8,8 +8,22 @@
 #include <QColor>
 #include <QPoint>
 
+#include <initializer_list>
+#include <memory>
+
 class QEvent;
-class TStringGrid;
+class QWidget;
+
+// What the sizing input asks of its grid beyond the widget and the core: where the client
+// area lies in the widget, and the setting of the size a gesture ends with.
+class GridSizingTarget
+{
+public:
+    virtual ~GridSizingTarget() = default;
+    virtual QPoint clientOrigin() const = 0;
+    // As the grid's own SetColumnWidth (Horizontal) or SetRowHeight (Vertical) does it.
+    virtual void setCellSize(Axis axis, int index, int size) = 0;
+};
 
 // Drives the sizing gesture of one grid from its mouse events: starts it on a left press in a
 // grab zone, moves the dotted line with the mouse, sets the new width or height at the left
@@ -18,7 +32,10 @@ class TStringGrid;
 class GridSizingInput
 {
 public:
-    explicit GridSizingInput(TStringGrid &grid);
+    // The grid's widget holds the mouse, shows the cursor and has the sizing line as its
+    // child; the core is the grid's own, read at every step. The scroll bars keep the arrow.
+    GridSizingInput(QWidget &grid, const GridCore &core, std::unique_ptr<GridSizingTarget> target,
+                    std::initializer_list<QWidget *> scrollBars);
 
     bool active() const { return m_gesture.active(); }
     const GridSizingGesture &gesture() const { return m_gesture; }
@@ -45,7 +62,9 @@ private:
     void end();
     void showCursor(SizingKind kind);
 
-    TStringGrid &m_grid;
+    QWidget &m_grid;
+    const GridCore &m_core;
+    std::unique_ptr<GridSizingTarget> m_target;
     GridSizingGesture m_gesture;
     SizingLine *m_line;
     SizingCursors m_cursors;

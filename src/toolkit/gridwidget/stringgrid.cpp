@@ -20,6 +20,30 @@
 
 #include <memory>
 
+namespace {
+
+// The grid as its sizing input sets sizes on it.
+class SizingTarget final : public GridSizingTarget
+{
+public:
+    explicit SizingTarget(TStringGrid &grid) : m_grid(grid) {}
+
+    QPoint clientOrigin() const override { return m_grid.clientOrigin(); }
+
+    void setCellSize(Axis axis, int index, int size) override
+    {
+        if (axis == Axis::Horizontal)
+            m_grid.SetColumnWidth(index, size);
+        else
+            m_grid.SetRowHeight(index, size);
+    }
+
+private:
+    TStringGrid &m_grid;
+};
+
+} // namespace
+
 TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_place, font())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -44,7 +68,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_pl
     auto *barStyle = new GridScrollBarStyle(this);
     for (QScrollBar *bar : m_bars)
         bar->setStyle(barStyle);
-    m_sizing = std::make_unique<GridSizingInput>(*this);
+    m_sizing = std::make_unique<GridSizingInput>(*this, m_core, std::make_unique<SizingTarget>(*this),
+                                                 std::initializer_list<QWidget *> { m_bars[0], m_bars[1] });
     updateAvailableSize();
 }
 
