@@ -3,6 +3,7 @@
 #include "base/guardedcall.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
+#include "layout/formdescription.h"
 #include "platform/picturefile.h"
 #include "application/session.h"
 #include "platform/windowframe_x11.h"
@@ -165,6 +166,7 @@ private:
 Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
+    TForm::setHost(this);
     setQuitOnLastWindowClosed(false);
     // The controls below the application report their escaped errors in the default error box.
     setEscapedErrorHandler(&Application::reportEscapedError);
@@ -203,6 +205,18 @@ Application::~Application()
 {
     session::leaveSession();
     unwatchTerminationSignal();
+    TForm::setHost(nullptr);
+}
+
+FormBuild Application::readDescription(const QString &fileName, const QByteArray &text) const
+{
+    return layout::readFormDescription(fileName, text);
+}
+
+void Application::windowAboutToShow(TForm *form)
+{
+    if (m_entry)
+        m_entry->windowAboutToShow(form);
 }
 
 Application *Application::instance()

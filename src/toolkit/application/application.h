@@ -2,6 +2,7 @@
 
 #include "platform/desktopentry.h"
 #include "base/error.h"
+#include "forms/formhost.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,7 +18,7 @@ class QSocketNotifier;
 // The one application object: its title and icon, the windows created through it in order,
 // the main window (the first of them), the message loop, terminating and the teardown, and
 // the default display of errors that escape event handling.
-class Application : public QApplication
+class Application : public QApplication, public FormHost
 {
     Q_OBJECT
 
@@ -57,7 +58,7 @@ public:
         }
     }
 
-    TForm *mainForm() const { return m_mainForm; }
+    TForm *mainForm() const override { return m_mainForm; }
     const QList<QPointer<TForm>> &forms() const { return m_forms; }
 
     // The start-up steps after the application object exists: `createWindows` sets the title
@@ -68,8 +69,8 @@ public:
     // Shows the main window and runs the message loop until the quit request is taken.
     void run();
     // Posts the quit request.
-    void terminate();
-    bool terminated() const { return m_terminated; }
+    void terminate() override;
+    bool terminated() const override { return m_terminated; }
     // Hides every window at once, then destroys them, the last created first.
     void teardown();
 
@@ -91,6 +92,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     DesktopEntry *desktopEntry() const { return m_entry.get(); }
+
+    // As every window's host: descriptions are read with the toolkit's standard kinds, and a
+    // window about to show is marked for the task-bar entry.
+    FormBuild readDescription(const QString &fileName, const QByteArray &text) const override;
+    void windowAboutToShow(TForm *form) override;
 
 signals:
     void quitRequestTaken();

@@ -1,14 +1,11 @@
 #include "forms/form.h"
 
-#include "application/application.h"
 #include "controls/menu.h"
 #include "base/error.h"
-#include "layout/description.h"
-#include "layout/kinds.h"
-#include "layout/registry.h"
 #include "platform/windowframe_x11.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,11 +78,21 @@ QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns, cons
     return result;
 }
 
-struct TForm::PendingDescription
+namespace {
+
+FormHost *g_host = nullptr;
+
+} // namespace
+
+void TForm::setHost(FormHost *host)
 {
-    QString fileName;
-    layout::Node root;
-};
+    g_host = host;
+}
+
+FormHost *TForm::host()
+{
+    return g_host;
+}
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
@@ -117,6 +125,13 @@ QByteArray readStoredDescription(const QObject *form)
     return file.readAll();
 }
 
+FormBuild readDescription(const QString &fileName, const QByteArray &text)
+{
+    if (!g_host)
+        throw InvalidOperation(QStringLiteral("Ohne Anwendung liest kein Fenster seine Beschreibung"));
+    return g_host->readDescription(fileName, text);
+}
+
 } // namespace
 
 void TForm::loadDescription()
@@ -126,24 +141,22 @@ void TForm::loadDescription()
 
 void TForm::loadDescription(const QString &fileName, const QByteArray &text)
 {
-    apply(fileName, layout::parseDescription(fileName, text));
+    apply(readDescription(fileName, text));
 }
 
 void TForm::readDescriptionForLater()
 {
-    const QString fileName = storedDescriptionName(this);
-    m_pendingDescription = std::make_unique<PendingDescription>(
-        PendingDescription{fileName, layout::parseDescription(fileName, readStoredDescription(this))});
+    m_pendingBuild = readDescription(storedDescriptionName(this), readStoredDescription(this));
 }
 
 void TForm::build()
 {
-    if (!m_pendingDescription)
+    if (!m_pendingBuild)
         return;
     // Taken first, so that a description that fails is not applied a second time over what
     // it made before it failed.
-    const std::unique_ptr<PendingDescription> pending = std::move(m_pendingDescription);
-    apply(pending->fileName, pending->root);
+    const FormBuild pending = std::exchange(m_pendingBuild, nullptr);
+    apply(pending);
 }
 
 void TForm::setVisible(bool visible)
@@ -153,9 +166,9 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void TForm::apply(const QString &fileName, const layout::Node &root)
+void TForm::apply(const FormBuild &build)
 {
-    layout::Loader(this, fileName, layout::standardKinds()).apply(root);
+    build(*this);
 
     if (m_borderStyle == BorderStyle::Dialog) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -369,8 +382,8 @@ TModalResult TForm::ShowModal()
     build();
     if (isVisible() || m_modalLoop)
         throw InvalidOperation(QStringLiteral("Ein sichtbares Fenster kann nicht modal gemacht werden"));
-    Application *app = Application::instance();
-    if (app && app->terminated())
+    FormHost *host = g_host;
+    if (host && host->terminated())
         return mrCancel;
 
     QPointer<QWidget> previousActive = QApplication::activeWindow();
@@ -392,8 +405,8 @@ TModalResult TForm::ShowModal()
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
     placeForShowing();
-    if (app)
-        app->desktopEntry()->windowAboutToShow(this);
+    if (host)
+        host->windowAboutToShow(this);
     show();
     raise();
     activateWindow();
@@ -473,8 +486,8 @@ void TForm::placeForShowing()
     if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull()) {
         frame = own->frameMargins();
     } else {
-        if (Application *app = Application::instance(); app && app->mainForm() && app->mainForm()->windowHandle())
-            frame = app->mainForm()->windowHandle()->frameMargins();
+        if (g_host && g_host->mainForm() && g_host->mainForm()->windowHandle())
+            frame = g_host->mainForm()->windowHandle()->frameMargins();
         m_centringFrame = frame;
     }
     centreOnScreen(frame);
@@ -502,9 +515,8 @@ void TForm::closeEvent(QCloseEvent *event)
     // The window itself is never hidden by a close request: the main window ends the
     // program, and a modal window ends its showing with Cancel.
     event->ignore();
-    Application *app = Application::instance();
-    if (app && app->mainForm() == this) {
-        app->terminate();
+    if (g_host && g_host->mainForm() == this) {
+        g_host->terminate();
         return;
     }
     if (m_modalLoop) {

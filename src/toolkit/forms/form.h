@@ -2,6 +2,7 @@
 
 #include "controls/controlhost.h"
 #include "controls/modalresult.h"
+#include "forms/formhost.h"
 #include "platform/fonts.h"
 
 #include <QMargins>
@@ -14,9 +15,6 @@
 
 class QMenuBar;
 class TMainMenu;
-namespace layout {
-struct Node;
-}
 
 // How a control is placed when its parent's client area changes size.
 enum class Align { None, Top, Bottom, Left, Right, Client };
@@ -58,8 +56,13 @@ public:
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
 
+    // The host of every window; null for none.
+    static void setHost(FormHost *host);
+    static FormHost *host();
+
     // Reads ":/layouts/<class name>.layout" and applies it; ResourceNotFound when it is
-    // missing, LayoutError when it is wrong.
+    // missing, LayoutError when it is wrong. The host reads descriptions; without one this
+    // throws InvalidOperation.
     void loadDescription();
     // The same from a given description text, for windows that carry their own.
     void loadDescription(const QString &fileName, const QByteArray &text);
@@ -69,7 +72,7 @@ public:
     void readDescriptionForLater();
     // Applies a description read for later; does nothing when there is none left to apply.
     void build();
-    bool isBuilt() const { return !m_pendingDescription; }
+    bool isBuilt() const { return !m_pendingBuild; }
     void setVisible(bool visible) override;
 
     // Shows the window modally and returns its modal result (never mrNone).
@@ -134,8 +137,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    struct PendingDescription;
-    void apply(const QString &fileName, const layout::Node &root);
+    void apply(const FormBuild &build);
     bool handleDialogKey(QWidget *control, QKeyEvent *event);
     QWidget *activeButton() const;
     QList<QWidget *> focusCycle(QWidget *from, bool tabStopsOnly) const;
@@ -171,5 +173,5 @@ private:
     bool m_inShowing = false;
     bool m_activatedInShowing = false;
     class QEventLoop *m_modalLoop = nullptr;
-    std::unique_ptr<PendingDescription> m_pendingDescription;
+    FormBuild m_pendingBuild;
 };
