@@ -3,9 +3,10 @@
 Every desktop test starts its own Xvfb on a free display, icewm with a fixed private
 configuration, and the program, and stops all three again however the test ends. The helpers
 read windows through xprop and xwininfo, send input through xdotool (XTEST, so the window
-manager sees it as a user would make it) and read pixels from screenshots.
+manager sees it as a user would make it) and read pixels from screenshots, which ImageMagick
+takes and reads.
 
-Only the Python standard library is used; the X tools come from Debian packages.
+Only the Python standard library is used; the X tools and ImageMagick come from Debian packages.
 
 Environment:
   TABLI_EXE              the program under test (main() sets it from the first argument)
@@ -27,13 +28,11 @@ import re
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 # Tool name -> Debian package that provides it.
 REQUIRED_TOOLS = {
@@ -44,6 +43,7 @@ REQUIRED_TOOLS = {
     "xwininfo": "x11-utils",
     "wmctrl": "wmctrl",
     "import": "imagemagick",
+    "convert": "imagemagick",
     "dbus-daemon": "dbus-daemon",
     "dbus-send": "dbus-bin",
 }
@@ -425,8 +425,9 @@ class Desktop:
         env["QT_QPA_PLATFORM"] = "xcb"
         return env
 
-    def tool(self, *args, check=True, timeout=None):
-        """Runs an X tool against this display and returns its standard output."""
+    def tool(self, *args, check=True, timeout=None, binary=False):
+        """Runs an X tool against this display and returns its standard output, as bytes if
+        binary, else as text."""
         try:
             result = subprocess.run(args, env=self.env(), stdin=subprocess.DEVNULL,
                                     capture_output=True, timeout=timeout or DEFAULT_TIMEOUT)
@@ -435,6 +436,8 @@ class Desktop:
         if check and result.returncode != 0:
             raise DesktopError("%s failed (%d): %s" % (" ".join(args), result.returncode,
                                                        result.stderr.decode("utf-8", "replace").strip()))
+        if binary:
+            return result.stdout
         return result.stdout.decode("utf-8", "surrogateescape")
 
     def xwininfo(self, *args):
@@ -524,17 +527,12 @@ class Desktop:
     # --- pictures ---------------------------------------------------------------------
 
     def screenshot_file(self, path):
-        # Plain 8-bit RGB without row filters keeps the decoder on its fast path.
-        self.tool("import", "-window", "root", "-define", "png:compression-filter=0",
-                  "-define", "png:compression-level=1", "png24:" + path)
+        self.tool("import", "-window", "root", "png24:" + path)
         return path
 
     def screenshot(self):
         """The whole screen as an Image."""
-        path = os.path.join(self.dir, "shot.png")
-        self.screenshot_file(path)
-        with open(path, "rb") as f:
-            return Image.from_png(f.read())
+        return Image.from_ppm(self.tool("import", "-window", "root", "-depth", "8", "ppm:-", binary=True))
 
     # --- programs ---------------------------------------------------------------------
 
@@ -863,121 +861,49 @@ class Image:
         data = img.rgb
         return {tuple(data[i:i + 3]) for i in range(0, len(data), 3)}
 
-    def to_png(self):
-        raw = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
-                       for y in range(self.height))
+    # ImageMagick reads and writes the picture files; pixels come and go as binary PPM, a
+    # short header and the RGB bytes as they are.
 
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body
-                    + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
-        return (b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    def to_png(self):
+        return _imagemagick(["-size", "%dx%d" % (self.width, self.height), "-depth", "8", "rgb:-", "png24:-"],
+                            self.rgb)
 
     @staticmethod
     def from_png(data):
-        return _decode_png(data)
+        """The picture in a picture file's bytes (any format ImageMagick reads), as 8-bit RGB."""
+        return Image.from_ppm(_imagemagick(["-", "-depth", "8", "ppm:-"], data))
+
+    @staticmethod
+    def from_ppm(data):
+        """The picture in binary PPM (P6) with 8-bit samples."""
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        magic, width, height, maximum = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+        if magic != b"P6" or maximum != 255:
+            raise ValueError("not an 8-bit binary PPM: %r, maximum %d" % (magic, maximum))
+        rgb = data[pos + 1:pos + 1 + width * height * 3]
+        if len(rgb) != width * height * 3:
+            raise ValueError("PPM of %dx%d with %d bytes of pixels" % (width, height, len(rgb)))
+        return Image(width, height, rgb)
 
 
-def _decode_png(data):
-    """Decodes a non-interlaced PNG (any bit depth and colour type) to 8-bit RGB."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos = 8
-    idat = []
-    palette = None
-    header = None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat.append(body)
-        elif kind == b"IEND":
-            break
-    if header is None:
-        raise ValueError("PNG without IHDR")
-    width, height, depth, colour, _, _, interlace = header
-    if interlace:
-        raise ValueError("interlaced PNG is not supported")
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
-    bits = channels * depth
-    stride = (width * bits + 7) // 8
-    bpp = max(1, bits // 8)
-    raw = zlib.decompress(b"".join(idat))
-    rows = []
-    previous = bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind = raw[start]
-        line = bytearray(raw[start + 1:start + 1 + stride])
-        if kind == 1:
-            for i in range(bpp, stride):
-                line[i] = (line[i] + line[i - bpp]) & 0xff
-        elif kind == 2:
-            line = bytearray((a + b) & 0xff for a, b in zip(line, previous))
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - bpp] if i >= bpp else 0
-                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xff
-        elif kind == 4:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b = previous[i]
-                c = previous[i - bpp] if i >= bpp else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 0xff
-        elif kind != 0:
-            raise ValueError("bad PNG row filter %d" % kind)
-        rows.append(bytes(line))
-        previous = line
-    return Image(width, height, _to_rgb(rows, width, depth, colour, palette))
-
-
-def _to_rgb(rows, width, depth, colour, palette):
-    if depth == 8 and colour == 2:
-        return b"".join(rows)
-    out = bytearray()
-    for line in rows:
-        if depth == 16:
-            # Scaled down the way ImageMagick does it (65535 / 257 = 255).
-            line = bytes(((hi << 8) | lo) // 257
-                         for hi, lo in zip(line[0::2], line[1::2]))
-            depth_now = 8
-        else:
-            depth_now = depth
-        if depth_now < 8:
-            per_byte = 8 // depth_now
-            mask = (1 << depth_now) - 1
-            samples = [(b >> (8 - depth_now * (k + 1))) & mask
-                       for b in line for k in range(per_byte)][:width]
-            if colour == 0:
-                scale = 255 // mask
-                samples = [s * scale for s in samples]
-        else:
-            samples = line
-        if colour == 3:
-            for s in samples[:width]:
-                out += bytes(palette[s])
-        elif colour == 0:
-            for s in samples[:width]:
-                out += bytes((s, s, s))
-        elif colour == 4:
-            for i in range(width):
-                s = samples[2 * i]
-                out += bytes((s, s, s))
-        elif colour == 2:
-            out += bytes(samples[:3 * width])
-        elif colour == 6:
-            for i in range(width):
-                out += bytes(samples[4 * i:4 * i + 3])
-    return bytes(out)
+def _imagemagick(args, data):
+    """ImageMagick's convert with data on its standard input; its standard output."""
+    result = subprocess.run(["convert", *args], input=data, capture_output=True, timeout=DEFAULT_TIMEOUT)
+    if result.returncode != 0:
+        raise DesktopError("convert %s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace")))
+    return result.stdout
 
 
 # --- running tests --------------------------------------------------------------------

@@ -1,4 +1,4 @@
-"""Checks the desktop harness itself: its PNG decoder and that it leaves nothing running."""
+"""Checks the desktop harness itself: its reading of pictures and that it leaves nothing running."""
 
 import os
 import signal
@@ -22,7 +22,9 @@ def process_gone(pid):
 
 
 class PngDecoderTest(unittest.TestCase):
-    """Decodes what ImageMagick writes and compares with ImageMagick's own raw pixels."""
+    """Reads each PNG form that ImageMagick writes (the screenshots, the reference pictures) and
+    compares with ImageMagick's own raw pixels, and, where the form keeps every colour, with the
+    pixels the picture was written from."""
 
     # (name, ImageMagick output prefix, extra options)
     FORMATS = [
@@ -58,6 +60,8 @@ class PngDecoderTest(unittest.TestCase):
         # An odd width makes rows that do not fill whole bytes at low bit depths.
         source = os.path.join(self.dir.name, "source.png")
         self.convert("-size", "37x23", "-seed", "7", "plasma:", source)
+        original = self.convert(source, "-depth", "8", "rgb:-")
+        self.assertEqual(len(original), 37 * 23 * 3)
         for name, prefix, options in self.FORMATS:
             with self.subTest(name):
                 path = os.path.join(self.dir.name, name + ".png")
@@ -66,6 +70,8 @@ class PngDecoderTest(unittest.TestCase):
                 with open(path, "rb") as f:
                     image = desktop.Image.from_png(f.read())
                 self.assertEqual((image.width, image.height), (37, 23), name)
+                if prefix in ("png24", "png48"):
+                    self.assertEqual(image.rgb, original, name)
                 if image.rgb != expected:
                     first = next(i for i in range(len(expected)) if image.rgb[i] != expected[i])
                     pixel = first // 3
