@@ -22,6 +22,8 @@ if [ "${1:-}" = "--tests" ]; then
              valgrind dbus-daemon dbus-bin dbus-x11)
   # libsm-dev builds the tests' own session manager, which the log-off tests talk to.
   packages+=(libsm-dev)
+  # A screen reader's side of the accessibility tests: the AT-SPI bus and its reading library.
+  packages+=(at-spi2-core python3-pyatspi)
   # A Wayland desktop: weston's headless compositor with XWayland, and Qt's Wayland platform,
   # which the program uses where no X server can be reached.
   packages+=(weston xwayland qt6-wayland)

@@ -182,17 +182,20 @@ class Desktop:
     """One Xvfb with icewm and the programs started on it; a context manager."""
 
     def __init__(self, width=1024, height=768, depth=24, window_manager=True, name="desktop",
-                 session_bus=False, dpi=96):
+                 session_bus=False, dpi=96, accessibility=False):
         self.size = (width, height, depth)
         # The screen's physical resolution, from which X derives its size in millimetres.
         self.dpi = dpi
         self.with_window_manager = window_manager
-        self.with_session_bus = session_bus
+        # Accessibility needs the session bus, on which its own bus is found.
+        self.with_accessibility = accessibility
+        self.with_session_bus = session_bus or accessibility
         self.name = name
         self.display = None
         self.xvfb = None
         self.icewm = None
         self.bus = None
+        self.accessibility_bus = None
         self.programs = []
         self.dir = None
         self._closed = False
@@ -222,6 +225,10 @@ class Desktop:
             self._start_xvfb()
             if self.with_window_manager:
                 self._start_icewm()
+            if self.with_accessibility:
+                import accessibility
+                accessibility.check_tools()
+                self.accessibility_bus = accessibility.start_accessibility_bus(self)
         except BaseException:
             self.close(check=False)
             raise
@@ -245,9 +252,17 @@ class Desktop:
                 pass
         for program in self.programs:
             program.kill()
+        # The launcher takes its accessibility bus with it (one process group); the registry
+        # daemon that bus started ends once the bus is gone.
+        _stop(self.accessibility_bus)
         _stop(self.icewm)
         _stop(self.xvfb)
         _stop(self.bus)
+        if self.accessibility_bus is not None:
+            try:
+                wait_until(lambda: not [e for e in self.leftovers() if "at-spi" in e[1]], timeout=5)
+            except DesktopError:
+                pass
         left = self.leftovers()
         for pid, _ in left:
             try:
@@ -268,7 +283,8 @@ class Desktop:
         if self.dir is None:
             return []
         mark = ("HOME=" + self.home).encode()
-        own = {p.pid for p in (self.xvfb, self.icewm, self.bus) if p is not None and p.poll() is None}
+        own = {p.pid for p in (self.xvfb, self.icewm, self.bus, self.accessibility_bus)
+               if p is not None and p.poll() is None}
         found = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit() or int(entry) in own or int(entry) == os.getpid():
@@ -301,6 +317,9 @@ class Desktop:
             return os.path.exists(path)
 
         wait_until(ready, message="the session bus at %s" % path)
+
+    def session_bus_address(self):
+        return "unix:path=" + os.path.join(self.runtime, "bus")
 
     def session_bus_pids(self):
         """The process ids of the clients connected to this desktop's session bus."""
@@ -540,6 +559,9 @@ class Desktop:
         """Starts a program on this desktop; args[0] is the executable. It gets Qt's settings
         from the caller's environment, then `env` on top."""
         program_env = self.env()
+        if self.with_accessibility:
+            # As a desktop session with a screen reader starts its programs.
+            program_env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus_address()
         program_env.update({k: v for k, v in os.environ.items()
                             if k.startswith("QT_") and k != "QT_QPA_PLATFORM"})
         if env:

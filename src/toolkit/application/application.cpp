@@ -1,5 +1,6 @@
 #include "application/application.h"
 
+#include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
@@ -194,6 +195,7 @@ Application::Application(const char *programName)
         m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
     setWindowIcon(m_icon);
 
+    accessibility::install();
     keepWindowPlacesTrue(this);
     m_entry = DesktopEntry::create();
     m_entry->setIcon(m_icon);

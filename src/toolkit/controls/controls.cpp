@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/picturefile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -133,6 +134,12 @@ void TImage::SetPicture(const QPixmap &picture)
             host->storeControlBounds(this, bounds);
     }
     update();
+    // A screen reader describes a picture by what it shows. Qt would describe the control to
+    // hand the notice on even when no reader listens.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TImage::paintEvent(QPaintEvent *)

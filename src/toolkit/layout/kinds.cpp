@@ -91,6 +91,10 @@ void addControlSetters(Kind &kind)
     s[QStringLiteral("Enabled")] = [](QObject *o, const Property &p, Loader &l) {
         static_cast<QWidget *>(o)->setEnabled(l.boolean(p));
     };
+    // What a screen reader calls the control, where its kind and text do not say it.
+    s[QStringLiteral("AccessibleName")] = [](QObject *o, const Property &p, Loader &l) {
+        static_cast<QWidget *>(o)->setAccessibleName(l.string(p));
+    };
     s[QStringLiteral("TabOrder")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabOrder = asInt(p, l); };
     s[QStringLiteral("TabStop")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabStop = l.boolean(p); };
     s[QStringLiteral("ParentFont")] = [info](QObject *o, const Property &p, Loader &l) {

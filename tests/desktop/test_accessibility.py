@@ -1,0 +1,148 @@
+"""The program as a screen reader meets it: its tree of windows, controls and cells read over
+the AT-SPI bus of a private desktop, with accessibility switched on as a screen reader does it,
+while xdotool drives the real program. One desktop serves every test, since the reading side
+talks to one accessibility bus for the whole process; each group starts the program once."""
+
+import os
+import unittest
+
+import accessibility as ax
+import desktop
+
+CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
+QUESTION = "Tabli beände"
+ABOUT = "Info über..."
+COLUMNS, ROWS = 32, 299
+
+# Client-area rectangles in the about box, as its description places them.
+PANEL = desktop.Rect(8, 8, 361, 161)
+PRODUCT_NAME = desktop.Rect(PANEL.x + 85, PANEL.y + 16, 55, 19)
+ICON = desktop.Rect(PANEL.x + 13, PANEL.y + 16, 32, 32)
+
+
+def centre(rect):
+    return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+class AccessibilityTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = desktop.program_path()
+        cls.desktop = desktop.Desktop(name="accessibility", accessibility=True)
+        cls.desktop.start()
+        cls.atspi = ax.connect(cls.desktop)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def start(self, exe=None):
+        program = self.desktop.run([exe or self.exe])
+        self.addCleanup(program.kill)
+        return program, ax.application(program)
+
+    def frames(self, app):
+        return [c for c in ax.children(app) if ax.role(c) == "frame"]
+
+    def wait_dialog(self, app, title):
+        """The dialog of that title, once it shows and is active."""
+        def shown():
+            for child in ax.children(app):
+                if ax.role(child) == "dialog" and ax.name(child) == title \
+                        and {"showing", "active"} <= ax.states(child):
+                    return child
+            return None
+        return ax.wait_until(shown, message=lambda: "the dialog %r active\n%s" % (title, ax.describe_tree(app)))
+
+    def wait_hidden(self, dialog, what):
+        ax.wait_until(lambda: "showing" not in ax.states(dialog), message=what)
+
+    def wait_states(self, acc, wanted, unwanted=(), what=""):
+        ax.wait_until(lambda: set(wanted) <= ax.states(acc) and not set(unwanted) & ax.states(acc),
+                      message=lambda: "%s: %s with %s, without %s" % (what, ax.describe(acc), wanted, unwanted))
+
+    def button(self, dialog, name):
+        return ax.find_one(dialog, "push button", name)
+
+    # --- windows and dialogs ----------------------------------------------------------
+
+    def test_windows_and_dialogs(self):
+        program, app = self.start()
+        main = program.wait_titled(CAPTION)
+        main.activate()
+        frame = ax.wait_until(lambda: self.frames(app) and self.frames(app)[0],
+                              message="the main window in the tree")
+        # The invisible owner of the task-bar entry is no second frame.
+        self.assertEqual([ax.name(f) for f in self.frames(app)], [CAPTION], ax.describe_tree(app))
+        strip = ax.find_one(frame, "image")
+        self.assertEqual(ax.name(strip), "Symbolleiste")
+
+        # The exit question: a dialog with its question and two buttons, the focused one the
+        # default one, following the focus.
+        main.key("alt+d", "b")
+        question = self.wait_dialog(app, QUESTION)
+        self.assertEqual([ax.name(l) for l in ax.find(question, lambda n: ax.role(n) == "label")],
+                         ["Wosch z'Tabli würckläch beände ?"])
+        moeu, nei = self.button(question, "Möu"), self.button(question, "Nei")
+        self.wait_states(moeu, {"focused", "is-default"}, what="at the first showing")
+        self.assertFalse({"focused", "is-default"} & ax.states(nei), ax.describe(nei))
+        self.desktop.key("Tab")
+        self.wait_states(nei, {"focused", "is-default"}, what="after Tab")
+        self.wait_states(moeu, set(), {"focused", "is-default"}, what="after Tab")
+
+        # "Nei" pressed by the reader: the question goes, the main window comes back.
+        ax.press(nei)
+        self.wait_hidden(question, "the question to close after Nei")
+        desktop.wait_until(lambda: self.desktop.active_window() == main, message="the main window active")
+        self.assertTrue(program.running())
+
+        # The about box: its labels, its pictures and its button.
+        main.key("alt+d", "Left", "Up", "Return")
+        about = self.wait_dialog(app, ABOUT)
+        labels = [ax.name(l) for l in ax.find(about, lambda n: ax.role(n) == "label")]
+        self.assertEqual(labels, ["TABLI", "Version 7.00.Bärndütsch", "© 1996,97 Zwirbelix. Aui Rächt vorbhautä.",
+                                  "Intel 32-Bit (Win32-API)", "Merci a aui bi Zwirbelix!"])
+        icon = ax.find_one(ax.find_one(about, "panel"), "image")
+        self.assertEqual(ax.extents(icon)[2:], (32, 32))
+        self.assertEqual(icon.get_description(), "32 x 32 Pixel")
+        ok = self.button(about, "OK")
+        self.wait_states(ok, {"focused", "is-default"}, what="the about box's OK")
+
+        # The hidden picture: the swap is announced as a change of the picture shown.
+        log = ax.EventLog("object:property-change:accessible-description")
+        self.addCleanup(log.close)
+        window = program.wait_titled(ABOUT)
+        window.click(*centre(PRODUCT_NAME), repeat=2)
+        window.click(*centre(ICON), repeat=2)
+        log.wait_for(lambda kind, source, _: ax.role(source) == "image"
+                     and source.get_description() == "64 x 64 Pixel", "the swapped picture announced")
+        self.assertEqual(ax.extents(icon)[2:], (64, 64))
+
+        ax.press(ok)
+        self.wait_hidden(about, "the about box to close after OK")
+        desktop.wait_until(lambda: self.desktop.active_window() == main, message="the main window active")
+
+        # "Möu" pressed by the reader ends the program, as a click does.
+        main.key("alt+d", "b")
+        question = self.wait_dialog(app, QUESTION)
+        ax.press(self.button(question, "Möu"))
+        self.assertEqual(program.wait_exit(), 0, program.describe())
+
+    def test_error_box_is_an_alert(self):
+        program, app = self.start(os.environ["TABLI_ERRORBOX_EXE"])
+
+        def alert():
+            found = [c for c in ax.children(app) if ax.role(c) == "alert"]
+            return found and "showing" in ax.states(found[0]) and found[0]
+        box = ax.wait_until(alert, message=lambda: "the error box as an alert\n" + ax.describe_tree(app))
+        texts = [ax.name(n) for n in ax.find(box, lambda n: ax.role(n) == "label")]
+        self.assertIn("Fehler im Test", texts, ax.describe_tree(box))
+        ok = ax.find_one(box, "push button", "OK")
+        ax.press(ok)
+        self.wait_hidden(box, "the error box to close after OK")
+        self.assertTrue(program.running())
+
+
+if __name__ == "__main__":
+    desktop.main()
