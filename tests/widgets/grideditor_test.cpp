@@ -155,10 +155,11 @@ void GridEditorTest::editorShape()
 // In the real window too the box is white all over, its margins included.
 void GridEditorTest::editorInTheMainWindow()
 {
-    TStringGrid *grid = Form1->StringGrid1;
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const std::unique_ptr<TForm1> form = freshMainWindow();
+    TStringGrid *grid = form->StringGrid1;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_VERIFY(grid->hasFocus());
     pressKeys(QStringLiteral("F2"));
     TInplaceEdit *editor = grid->editor();
@@ -171,7 +172,7 @@ void GridEditorTest::editorInTheMainWindow()
                  qPrintable(QStringLiteral("%1: %2").arg(describe(margin), describe(p.pixelColor(area + margin)))));
     }
     pressKeys(QStringLiteral("Enter"));
-    Form1->hide();
+    form->hide();
 }
 
 // While another control has the keys (the menu bar has them in its keyboard mode), the view
@@ -889,8 +890,9 @@ void GridEditorTest::menusLeaveTheGridAlone()
     QFETCH(QString, steps);
     QGuiApplication::styleHints()->setCursorFlashTime(0);
     const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
-    TStringGrid *grid = Form1->StringGrid1;
-    QMenuBar *bar = Form1->findChild<QMenuBar *>();
+    const std::unique_ptr<TForm1> window = freshMainWindow();
+    TStringGrid *grid = window->StringGrid1;
+    QMenuBar *bar = window->findChild<QMenuBar *>();
     QVERIFY(bar);
     // Whatever a row that failed half-way left open is closed the hard way.
     const auto leaveMenus = qScopeGuard([bar] {
@@ -899,9 +901,9 @@ void GridEditorTest::menusLeaveTheGridAlone()
         if (QApplication::focusWidget() == bar)
             QTest::keyClick(bar, Qt::Key_Escape);
     });
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     grid->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(grid->hasFocus());
     grid->CloseEditor();

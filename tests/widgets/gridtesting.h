@@ -14,6 +14,7 @@
 #include "../common/storedgrid.h"
 #include "platform/fonts.h"
 #include "gridwidget/stringgrid.h"
+#include "umain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -80,6 +81,15 @@ struct GridWindow
         return picture.pixelColor(at);
     }
 };
+
+// The program's main window made afresh from its stored description, for one test: what an
+// earlier test left in a window (cells, the editor, the view, the focus) cannot reach it.
+inline std::unique_ptr<TForm1> freshMainWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    form->loadDescription();
+    return form;
+}
 
 using keystrokes::Stroke;
 using keystrokes::strokes;

@@ -180,9 +180,8 @@ void GridWidgetTest::mainWindowGridSettings()
 {
     Application *app = Application::instance();
     app->setTitle(QStringLiteral("TABLI"));
-    if (!Form1)
-        app->createForm(Form1);
-    TStringGrid *grid = Form1->StringGrid1;
+    const std::unique_ptr<TForm1> form = freshMainWindow();
+    TStringGrid *grid = form->StringGrid1;
     QVERIFY(grid);
     const GridSettings &settings = grid->settings();
     QCOMPARE(settings.ColCount, 32);
@@ -261,18 +260,16 @@ void GridWidgetTest::descriptionErrors()
 // the focus, and Enter, Esc and Tab do nothing.
 void GridWidgetTest::dialogKeysReachTheGrid()
 {
-    Application *app = Application::instance();
-    if (!Form1)
-        app->createForm(Form1);
-    TStringGrid *grid = Form1->StringGrid1;
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const std::unique_ptr<TForm1> form = freshMainWindow();
+    TStringGrid *grid = form->StringGrid1;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_VERIFY(grid->hasFocus());
     pressKeys(QStringLiteral("Down Right Tab Esc Backtab Right"));
     QCOMPARE(grid->currentCell(), QPoint(3, 2));
     QVERIFY(grid->hasFocus());
-    Form1->hide();
+    form->hide();
 }
 
 void GridWidgetTest::keys_data()
