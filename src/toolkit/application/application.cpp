@@ -2,6 +2,7 @@
 
 #include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
+#include "platform/desktopentry_x11.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
 #include "layout/formdescription.h"
@@ -197,7 +198,10 @@ Application::Application(const char *programName)
 
     accessibility::install();
     keepWindowPlacesTrue(this);
-    m_entry = DesktopEntry::create();
+    // The one entry for the whole program where the desktop can have it, else each window's own.
+    m_entry = createX11DesktopEntry();
+    if (!m_entry)
+        m_entry = std::make_unique<DesktopEntry>();
     m_entry->setIcon(m_icon);
     watchTerminationSignal();
     session::joinSession(this, programName);

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 class TForm;
 class QSocketNotifier;

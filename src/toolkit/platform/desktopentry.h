@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 class QWidget;
 class QIcon;
@@ -9,16 +8,14 @@ class QIcon;
 // How the program as a whole appears on the desktop: its one task-bar entry, and minimising
 // and restoring all its windows together. The application object talks to the desktop only
 // through this seam, so that a desktop without the needed window-manager support still runs
-// the program, with the ordinary entry that each window gets there.
+// the program, with the ordinary entry that each window gets there. This plain entry is that
+// one: it leaves every window its own ordinary entry. On an X11 desktop whose window manager
+// can keep windows off its task bar there is one entry for the whole program instead
+// (desktopentry_x11.h).
 class DesktopEntry
 {
 public:
     virtual ~DesktopEntry() = default;
-
-    // The entry that suits the running platform: on an X11 desktop whose window manager can
-    // keep windows off its task bar, one entry for the whole program (desktopentry_x11.cpp);
-    // anywhere else this plain one, which leaves every window its own ordinary entry.
-    static std::unique_ptr<DesktopEntry> create();
 
     virtual void setTitle(const QString &title) { (void)title; }
     virtual void setIcon(const QIcon &icon) { (void)icon; }
