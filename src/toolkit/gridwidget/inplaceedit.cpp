@@ -27,7 +27,8 @@ bool isBlank(uchar b)
     return b == ' ' || b == '\t' || isBreak(b);
 }
 
-// The platform's text box has one step of undo, and its typing goes into it as one step.
+// There is one step of undo, and a run of typing is one step: typing on where the last typing
+// stopped adds to it.
 constexpr bool typingStep = true;
 
 } // namespace

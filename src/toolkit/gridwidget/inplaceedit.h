@@ -10,8 +10,8 @@
 class TextBuffer;
 class TextGlyphs;
 
-// The grid's in-place editor: the platform's standard text box, frameless, one row high, laid
-// over the current cell. It edits the bound cell's stored text in place, so every change is in
+// The grid's in-place editor: a plain text box, frameless, one row high, laid over the
+// current cell. It edits the bound cell's stored text in place, so every change is in
 // the cell the moment it is made. It shows the line the caret is on, scrolled sideways to keep
 // the caret in view, and leaves the keys that move between cells to the grid.
 //
