@@ -77,6 +77,7 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual([ax.name(f) for f in self.frames(app)], [CAPTION], ax.describe_tree(app))
         strip = ax.find_one(frame, "image")
         self.assertEqual(ax.name(strip), "Symbolleiste")
+        ax.find_one(frame, "table")
 
         # The exit question: a dialog with its question and two buttons, the focused one the
         # default one, following the focus.
@@ -142,6 +143,100 @@ class AccessibilityTest(unittest.TestCase):
         ax.press(ok)
         self.wait_hidden(box, "the error box to close after OK")
         self.assertTrue(program.running())
+
+
+    # --- the grid -----------------------------------------------------------------------
+
+    def cell_place(self, acc):
+        """(column, row) of a cell, from its place among the table's children."""
+        index = acc.get_index_in_parent()
+        return index % COLUMNS, index // COLUMNS
+
+    def focus_on(self, log, wanted_role, place, what):
+        """The focus event that names the object of that role and place, its (column, row);
+        for the editor the place of the cell it is in."""
+        def matches(kind, source, detail):
+            if detail != 1 or ax.role(source) != wanted_role:
+                return False
+            cell = source.get_parent() if wanted_role == "text" else source
+            return self.cell_place(cell) == place
+        return log.wait_for(matches, "%s: the focus on the %s at %s" % (what, wanted_role, place))[1]
+
+    def test_grid_as_a_table(self):
+        program, app = self.start()
+        main = program.wait_titled(CAPTION)
+        main.activate()
+        frame = ax.wait_until(lambda: self.frames(app) and self.frames(app)[0], message="the main window")
+        table = ax.find_one(frame, "table")
+        Table = self.atspi.Table
+        self.assertEqual((Table.get_n_columns(table), Table.get_n_rows(table)), (COLUMNS, ROWS))
+        self.assertEqual(ax.role(Table.get_column_header(table, 3)), "table column header")
+        self.assertEqual(ax.role(Table.get_row_header(table, 5)), "table row header")
+        self.assertEqual(ax.role(Table.get_accessible_at(table, 5, 3)), "table cell")
+        self.assertEqual(self.cell_place(Table.get_accessible_at(table, 298, 31)), (31, 298))
+
+        log = ax.EventLog("object:state-changed:focused")
+        self.addCleanup(log.close)
+        main.activate()
+        # Each move of the current cell is announced as the focus on that cell, by arrow keys,
+        # by the view's jump to the far corner and back, and by a click.
+        for keys, place in ((["Right"], (2, 1)), (["Down"], (2, 2)), (["ctrl+End"], (31, 298)),
+                            (["ctrl+Home"], (1, 1))):
+            log.clear()
+            self.desktop.key(*keys)
+            cell = self.focus_on(log, "table cell", place, "+".join(keys))
+            self.assertIn("focused", ax.states(cell), "%s: %s" % (keys, ax.describe(cell)))
+            shown = ax.extents(cell)
+            whole = ax.extents(table)
+            self.assertTrue(whole.x <= shown.x and shown.x + shown.width <= whole.x + whole.width
+                            and whole.y <= shown.y and shown.y + shown.height <= whole.y + whole.height,
+                            "%s: the cell %s on the screen inside the grid %s" % (keys, shown, whole))
+
+        target = Table.get_accessible_at(table, 5, 3)
+        place = ax.extents(target)
+        self.assertEqual(place[2:], (75, 16))
+        log.clear()
+        self.desktop.click(place.x + place.width // 2, place.y + place.height // 2)
+        self.focus_on(log, "table cell", (3, 5), "a click on the cell")
+
+        # Typing opens the editor, an editable text in that cell; Enter stores the text, which
+        # the cell then reads.
+        log.clear()
+        self.desktop.type("Hallo")
+        editor = self.focus_on(log, "text", (3, 5), "typing")
+        ax.wait_until(lambda: ax.text_of(editor) == "Hallo", message=lambda: "the editor's text: %r" % ax.text_of(editor))
+        log.clear()
+        self.desktop.key("Return")
+        cell = self.focus_on(log, "table cell", (3, 5), "Enter after typing")
+        self.assertEqual(ax.name(cell), "Hallo")
+
+        # The selection after Shift+Down, three times: the column's four cells from the anchor.
+        log.clear()
+        self.desktop.key("shift+Down", "shift+Down", "shift+Down")
+        self.focus_on(log, "table cell", (3, 8), "Shift+Down")
+        selected = {(c, r) for r in range(3, 11) for c in range(2, 5)
+                    if Table.is_selected(table, r, c)}
+        self.assertEqual(selected, {(3, 5), (3, 6), (3, 7), (3, 8)})
+        self.assertIn("selected", ax.states(Table.get_accessible_at(table, 6, 3)))
+
+        # A sizing drag of column 3's line: the cells of that column follow.
+        header = Table.get_column_header(table, 3)
+        before = ax.extents(header)
+        line_x, y = before.x + before.width, before.y + before.height // 2
+        self.desktop.move_pointer(line_x, y)
+        self.desktop.tool("xdotool", "mousedown", "1")
+        self.desktop.move_pointer(line_x - 20, y)
+        self.desktop.move_pointer(line_x - 30, y)
+        self.desktop.tool("xdotool", "mouseup", "1")
+        ax.wait_until(lambda: ax.extents(header).width == before.width - 30,
+                      message=lambda: "column 3 30 pixels narrower: %s" % (ax.extents(header),))
+        self.assertEqual(ax.extents(Table.get_accessible_at(table, 5, 3)).width, before.width - 30)
+
+        # The program ends as usual with every cell a reader asked for still described.
+        main.key("alt+d", "b")
+        question = self.wait_dialog(app, QUESTION)
+        ax.press(self.button(question, "Möu"))
+        self.assertEqual(program.wait_exit(), 0, program.describe())
 
 
 if __name__ == "__main__":

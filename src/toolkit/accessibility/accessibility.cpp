@@ -1,7 +1,10 @@
 #include "accessibility/accessibility.h"
 
+#include "accessibility/accessiblegrid.h"
 #include "controls/controls.h"
 #include "forms/form.h"
+#include "gridwidget/inplaceedit.h"
+#include "gridwidget/stringgrid.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -127,6 +130,10 @@ QAccessibleInterface *describe(const QString &, QObject *object)
         return new AccessibleImage(image);
     if (auto *panel = qobject_cast<TPanel *>(object))
         return new QAccessibleWidget(panel, QAccessible::Pane);
+    if (auto *grid = qobject_cast<TStringGrid *>(object))
+        return describeGrid(grid);
+    if (auto *editor = qobject_cast<TInplaceEdit *>(object))
+        return describeEditor(editor);
     return nullptr;
 }
 
@@ -134,7 +141,8 @@ bool isDescribed(const QWidget *widget)
 {
     return qobject_cast<const TForm *>(widget) || qobject_cast<const TButton *>(widget)
         || qobject_cast<const TLabel *>(widget) || qobject_cast<const TImage *>(widget)
-        || qobject_cast<const TPanel *>(widget);
+        || qobject_cast<const TPanel *>(widget) || qobject_cast<const TStringGrid *>(widget)
+        || qobject_cast<const TInplaceEdit *>(widget);
 }
 
 // Qt describes every widget it shows or focuses, whether anyone listens or not, and keeps what

@@ -314,6 +314,7 @@ void TStringGrid::apply(const GridChange &change)
     syncScrollBars();
     if (change.viewMoved())
         ViewMoved();
+    emit cellsChanged();
 }
 
 void TStringGrid::repaintCells(const QRect &cells)

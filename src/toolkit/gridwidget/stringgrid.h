@@ -91,6 +91,10 @@ public:
     // How cell texts are drawn in the grid's font, by the grid and its editor alike.
     const TextGlyphs &glyphs() const { return *m_glyphs; }
 
+signals:
+    // The current cell, the selection or the view changed.
+    void cellsChanged();
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,446 @@
+#include "accessibility/accessiblegrid.h"
+
+#include "gridwidget/inplaceedit.h"
+#include "gridwidget/stringgrid.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+namespace accessibility {
+namespace {
+
+class AccessibleGrid;
+
+// One cell of the grid. Cells are no widgets: the table makes each the first time a reader asks
+// for it and keeps it until the grid goes.
+class AccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    AccessibleCell(TStringGrid *grid, QPoint cell) : m_grid(grid), m_cell(cell) { }
+
+    bool isValid() const override { return m_grid && inGrid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+
+    QAccessibleInterface *parent() const override
+    {
+        return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
+    }
+    // The editor, while it is over this cell, is the cell's one child.
+    QAccessibleInterface *child(int index) const override
+    {
+        TInplaceEdit *editor = editorHere();
+        return index == 0 && editor ? QAccessible::queryAccessibleInterface(editor) : nullptr;
+    }
+    int childCount() const override { return editorHere() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        TInplaceEdit *editor = editorHere();
+        return editor && child && child->object() == editor ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *editor = child(0);
+        return editor && editor->rect().contains(x, y) ? editor : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
+            return QString();
+        return m_grid->CellText(m_cell.x(), m_cell.y());
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (isValid() && t == QAccessible::Value && isDataCell())
+            m_grid->SetCellText(m_cell.x(), m_cell.y(), text);
+    }
+
+    // The cell's content on the screen; empty while it is out of view.
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect area = m_grid->CellArea(m_cell.x(), m_cell.y());
+        if (area.isEmpty())
+            return QRect();
+        return QRect(m_grid->mapToGlobal(m_grid->clientOrigin() + area.topLeft()), area.size());
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (m_cell.y() < fixedRows())
+            return QAccessible::ColumnHeader;
+        if (m_cell.x() < fixedColumns())
+            return QAccessible::RowHeader;
+        return QAccessible::Cell;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        if (rect().isEmpty()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        if (isDataCell()) {
+            s.focusable = true;
+            s.selectable = true;
+            s.extSelectable = true;
+            s.editable = true;
+            s.selected = isSelected();
+            s.focused = m_grid->currentCell() == m_cell && m_grid->hasFocus();
+        }
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+    }
+
+    bool isSelected() const override { return isValid() && isDataCell() && m_grid->selection().contains(m_cell); }
+    QList<QAccessibleInterface *> columnHeaderCells() const override;
+    QList<QAccessibleInterface *> rowHeaderCells() const override;
+    int columnIndex() const override { return m_cell.x(); }
+    int rowIndex() const override { return m_cell.y(); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    bool inGrid() const
+    {
+        return m_cell.x() < m_grid->settings().ColCount && m_cell.y() < m_grid->settings().RowCount;
+    }
+    int fixedColumns() const { return m_grid ? m_grid->settings().FixedCols : 1; }
+    int fixedRows() const { return m_grid ? m_grid->settings().FixedRows : 1; }
+    bool isDataCell() const { return m_cell.x() >= fixedColumns() && m_cell.y() >= fixedRows(); }
+    TInplaceEdit *editorHere() const
+    {
+        if (!m_grid || m_grid->boundCell() != m_cell || !m_grid->editor() || !m_grid->editor()->isVisible())
+            return nullptr;
+        return m_grid->editor();
+    }
+
+    QPointer<TStringGrid> m_grid;
+    QPoint m_cell;
+};
+
+// Carries the table's connections to the grid, since an interface is no object of its own.
+class GridWatcher : public QObject
+{
+public:
+    explicit GridWatcher(AccessibleGrid *table) : m_table(table) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AccessibleGrid *m_table;
+};
+
+// The grid: a table of ColCount by RowCount cells, the header row and column as its headers, its
+// children the cells row by row. The current cell is the focused child and is announced as the
+// focus whenever it changes, and whenever the grid takes the focus back.
+class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit AccessibleGrid(TStringGrid *grid)
+        : QAccessibleWidget(grid, QAccessible::Table), m_watcher(this), m_current(grid->currentCell())
+    {
+        QObject::connect(grid, &TStringGrid::cellsChanged, &m_watcher, [this] { cellsChanged(); });
+        grid->installEventFilter(&m_watcher);
+    }
+
+    ~AccessibleGrid() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    TStringGrid *grid() const { return static_cast<TStringGrid *>(widget()); }
+
+    // --- the tree -----------------------------------------------------------------------
+    int childCount() const override { return columnCount() * rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int columns = columnCount();
+        if (index < 0 || columns == 0 || index >= childCount())
+            return nullptr;
+        return cell(index % columns, index / columns);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (const QAccessibleTableCellInterface *c = const_cast<QAccessibleInterface *>(child)->tableCellInterface()) {
+            if (c->table() && c->table()->object() == grid())
+                return c->rowIndex() * columnCount() + c->columnIndex();
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = grid()->mapFromGlobal(QPoint(x, y)) - grid()->clientOrigin();
+        if (!grid()->clientRect().contains(local + grid()->clientOrigin()))
+            return nullptr;
+        const QPoint at = grid()->CellAtPoint(local.x(), local.y());
+        return at.x() < 0 || at.y() < 0 ? nullptr : cell(at.x(), at.y());
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        TInplaceEdit *editor = grid()->editor();
+        if (editor && editor->hasFocus())
+            return QAccessible::queryAccessibleInterface(editor);
+        const QPoint current = grid()->currentCell();
+        return cell(current.x(), current.y());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // --- the table ----------------------------------------------------------------------
+    QAccessibleInterface *cellAt(int row, int column) const override { return cell(column, row); }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int columnCount() const override { return grid()->settings().ColCount; }
+    int rowCount() const override { return grid()->settings().RowCount; }
+
+    int selectedCellCount() const override
+    {
+        const QRect s = grid()->selection();
+        return s.width() * s.height();
+    }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells;
+        const QRect s = grid()->selection();
+        for (int row = s.top(); row <= s.bottom(); ++row) {
+            for (int column = s.left(); column <= s.right(); ++column)
+                cells.append(cell(column, row));
+        }
+        return cells;
+    }
+    // A column counts as selected when the selection holds all of its data cells, and a row
+    // likewise.
+    QList<int> selectedColumns() const override { return wholeLines(Axis::Horizontal); }
+    QList<int> selectedRows() const override { return wholeLines(Axis::Vertical); }
+    int selectedColumnCount() const override { return int(selectedColumns().size()); }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    bool isColumnSelected(int column) const override { return selectedColumns().contains(column); }
+    bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+    // The selection follows the keyboard only.
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+
+    QAccessibleInterface *cell(int column, int row) const
+    {
+        if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
+            return nullptr;
+        const int key = row * columnCount() + column;
+        if (const auto found = m_cells.constFind(key); found != m_cells.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *made = new AccessibleCell(grid(), QPoint(column, row));
+        m_cells.insert(key, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+    // The reader hears of the current cell as the focus once Qt has announced the grid itself.
+    void focusTaken() { QTimer::singleShot(0, &m_watcher, [this] { announceCurrent(); }); }
+
+private:
+    QList<int> wholeLines(Axis axis) const
+    {
+        const QRect s = grid()->selection();
+        const bool columns = axis == Axis::Horizontal;
+        const int first = columns ? grid()->settings().FixedRows : grid()->settings().FixedCols;
+        const int last = (columns ? rowCount() : columnCount()) - 1;
+        const bool whole = columns ? (s.top() <= first && s.bottom() >= last) : (s.left() <= first && s.right() >= last);
+        QList<int> lines;
+        if (whole) {
+            for (int i = columns ? s.left() : s.top(); i <= (columns ? s.right() : s.bottom()); ++i)
+                lines.append(i);
+        }
+        return lines;
+    }
+
+    void cellsChanged()
+    {
+        const QPoint current = grid()->currentCell();
+        if (current == m_current)
+            return;
+        m_current = current;
+        announceCurrent();
+    }
+
+    void announceCurrent()
+    {
+        TInplaceEdit *editor = grid()->editor();
+        if (editor && editor->hasFocus()) {
+            // The editor now stands over another cell.
+            QAccessibleEvent event(editor, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+        if (!grid()->hasFocus())
+            return;
+        const QPoint current = grid()->currentCell();
+        if (QAccessibleInterface *focused = cell(current.x(), current.y())) {
+            QAccessibleEvent event(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    GridWatcher m_watcher;
+    QPoint m_current;
+    mutable QHash<int, QAccessible::Id> m_cells;
+};
+
+bool GridWatcher::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        m_table->focusTaken();
+    return false;
+}
+
+// A header cell is its own header: readers ask the cell at the top of a column for the column's
+// header, and the one at the left of a row for the row's.
+QList<QAccessibleInterface *> AccessibleCell::columnHeaderCells() const
+{
+    QList<QAccessibleInterface *> headers;
+    auto *table = m_grid ? static_cast<AccessibleGrid *>(parent()) : nullptr;
+    if (table) {
+        for (int row = 0; row < fixedRows(); ++row)
+            headers.append(table->cell(m_cell.x(), row));
+    }
+    return headers;
+}
+
+QList<QAccessibleInterface *> AccessibleCell::rowHeaderCells() const
+{
+    QList<QAccessibleInterface *> headers;
+    auto *table = m_grid ? static_cast<AccessibleGrid *>(parent()) : nullptr;
+    if (table) {
+        for (int column = 0; column < fixedColumns(); ++column)
+            headers.append(table->cell(column, m_cell.y()));
+    }
+    return headers;
+}
+
+// The in-place editor: the bound cell's text with its caret and selection, which it edits in
+// place.
+class AccessibleEditor : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit AccessibleEditor(TInplaceEdit *editor) : QAccessibleWidget(editor, QAccessible::EditableText)
+    {
+        QObject::connect(editor, &TInplaceEdit::textEdited, editor, [this] { edited(); });
+    }
+
+    TInplaceEdit *editor() const { return static_cast<TInplaceEdit *>(widget()); }
+
+    // The cell the editor stands over is its parent.
+    QAccessibleInterface *parent() const override
+    {
+        auto *grid = qobject_cast<TStringGrid *>(editor()->parentWidget());
+        QAccessibleInterface *table = grid ? QAccessible::queryAccessibleInterface(grid) : nullptr;
+        if (!table || !grid->boundCell())
+            return QAccessibleWidget::parent();
+        return table->tableInterface()->cellAt(grid->boundCell()->y(), grid->boundCell()->x());
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return editor()->cellText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // --- text ---------------------------------------------------------------------------
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        const int anchor = int(editor()->selectionAnchor());
+        const int caret = int(editor()->caretPosition());
+        if (selectionIndex != 0 || anchor == caret) {
+            *startOffset = *endOffset = 0;
+            return;
+        }
+        *startOffset = std::min(anchor, caret);
+        *endOffset = std::max(anchor, caret);
+    }
+    int selectionCount() const override { return editor()->selectionAnchor() != editor()->caretPosition() ? 1 : 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return int(editor()->caretPosition()); }
+    void setCursorPosition(int) override { }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return editor()->cellText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(editor()->cellText().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+private:
+    // The reader hears where the caret went and reads the text from there: working out what
+    // changed would cost a copy of a text of up to a mebibyte at every key.
+    void edited()
+    {
+        QAccessibleTextCursorEvent event(editor(), int(editor()->caretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *describeGrid(TStringGrid *grid)
+{
+    return new AccessibleGrid(grid);
+}
+
+QAccessibleInterface *describeEditor(TInplaceEdit *editor)
+{
+    return new AccessibleEditor(editor);
+}
+
+} // namespace accessibility
