@@ -646,7 +646,7 @@ void DialogsTest::exitQuestionLayout()
     QVERIFY(!Form2->Button1->isDefaultButton());
     QVERIFY(Form2->Button2->isDefaultButton());
     for (TButton *button : {Form2->Button1, Form2->Button2})
-        QVERIFY2(!button->property("isCancel").toBool(), qPrintable(button->text()));
+        QVERIFY2(!button->isCancelButton(), qPrintable(button->text()));
     QCOMPARE(Form2->controlInfo(Form2->Button1)->tabOrder, 0);
     QCOMPARE(Form2->controlInfo(Form2->Button2)->tabOrder, 1);
     QVERIFY(!Form2->controlInfo(Form2->Label1)->canFocus);
@@ -845,7 +845,7 @@ void DialogsTest::aboutBoxLayout()
     QCOMPARE(AboutBox->OKButton->text(), QStringLiteral("OK"));
     QCOMPARE(AboutBox->OKButton->ModalResult(), 1);
     QVERIFY(AboutBox->OKButton->isDefaultButton());
-    QVERIFY(!AboutBox->OKButton->property("isCancel").toBool());
+    QVERIFY(!AboutBox->OKButton->isCancelButton());
     QCOMPARE(AboutBox->OKButton->Margin(), 2);
     QCOMPARE(AboutBox->OKButton->Spacing(), -1);
     QCOMPARE(AboutBox->OKButton->Glyph().size(), QSize(36, 18));

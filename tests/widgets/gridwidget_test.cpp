@@ -193,9 +193,9 @@ void GridWidgetTest::mainWindowGridSettings()
     QCOMPARE(settings.GridLineWidth, 1);
     QCOMPARE(settings.ScrollBars, GridScrollBars::ssBoth);
     QCOMPARE(settings.Options, storedSettings().Options);
-    QCOMPARE(grid->borderStyle(), TStringGrid::BorderStyle::Single);
+    QCOMPARE(grid->borderStyle(), TStringGrid::BorderStyle::bsSingle);
     QVERIFY(grid->ctl3D());
-    QVERIFY(grid->property("wantsAllKeys").toBool());
+    QVERIFY(form->controlInfo(grid)->wantsAllKeys);
     QCOMPARE(grid->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(grid->currentCell(), QPoint(1, 1));
     QCOMPARE(grid->topLeftCell(), QPoint(1, 1));

@@ -35,7 +35,7 @@ public:
 
     QAccessible::Role role() const override
     {
-        return static_cast<TForm *>(widget())->borderStyle() == TForm::BorderStyle::Dialog ? QAccessible::Dialog
+        return static_cast<TForm *>(widget())->borderStyle() == TForm::BorderStyle::bsDialog ? QAccessible::Dialog
                                                                                            : QAccessible::Window;
     }
 };

@@ -215,10 +215,10 @@ void TPanel::paintEvent(QPaintEvent *)
     const QColor dark = palette().color(QPalette::Dark);
     QRect r = rect();
     auto bevel = [&](Bevel kind) {
-        if (kind == Bevel::None)
+        if (kind == Bevel::bvNone)
             return;
-        const QColor topLeft = kind == Bevel::Raised ? light : dark;
-        const QColor bottomRight = kind == Bevel::Raised ? dark : light;
+        const QColor topLeft = kind == Bevel::bvRaised ? light : dark;
+        const QColor bottomRight = kind == Bevel::bvRaised ? dark : light;
         for (int i = 0; i < m_bevelWidth; ++i) {
             drawEdge(painter, r, topLeft, bottomRight);
             r.adjust(1, 1, -1, -1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/handler.h"
 #include "controls/modalresult.h"
 
 #include <QPixmap>
@@ -7,22 +8,28 @@
 #include <QWidget>
 #include <functional>
 
-using Handler = std::function<void(QObject *sender)>;
-
 // A picture control: draws its picture at its top-left corner, clipped, or centred, or
 // stretched into its rectangle; with AutoSize it takes the picture's size.
 class TImage : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+    Q_PROPERTY(bool Center READ center WRITE setCenter)
+    Q_PROPERTY(Handler OnDblClick READ onDblClick WRITE setOnDblClick)
 
 public:
     explicit TImage(QWidget *parent = nullptr);
 
     QPixmap Picture() const { return m_picture; }
     void SetPicture(const QPixmap &picture);
+    bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
+    bool stretch() const { return m_stretch; }
     void setStretch(bool on) { m_stretch = on; update(); }
+    bool center() const { return m_center; }
     void setCenter(bool on) { m_center = on; update(); }
+    Handler onDblClick() const { return m_onDblClick; }
     void setOnDblClick(Handler handler) { m_onDblClick = std::move(handler); }
 
 protected:
@@ -42,6 +49,10 @@ private:
 class TLabel : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(Handler OnDblClick READ onDblClick WRITE setOnDblClick)
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
@@ -54,6 +65,7 @@ public:
     void setTransparent(bool on);
     // The lines the caption shows in the label's font and width.
     QStringList lines() const;
+    Handler onDblClick() const { return m_onDblClick; }
     void setOnDblClick(Handler handler) { m_onDblClick = std::move(handler); }
 
 protected:
@@ -70,24 +82,35 @@ private:
 class TPanel : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(Bevel BevelOuter READ bevelOuter WRITE setBevelOuter)
+    Q_PROPERTY(Bevel BevelInner READ bevelInner WRITE setBevelInner)
+    Q_PROPERTY(int BevelWidth READ bevelWidth WRITE setBevelWidth)
+    Q_PROPERTY(int BorderWidth READ borderWidth WRITE setBorderWidth)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
 
 public:
-    enum class Bevel { None, Lowered, Raised };
+    enum class Bevel { bvNone, bvLowered, bvRaised };
+    Q_ENUM(Bevel)
 
     explicit TPanel(QWidget *parent = nullptr);
 
+    Bevel bevelOuter() const { return m_outer; }
     void setBevelOuter(Bevel bevel) { m_outer = bevel; update(); }
+    Bevel bevelInner() const { return m_inner; }
     void setBevelInner(Bevel bevel) { m_inner = bevel; update(); }
+    int bevelWidth() const { return m_bevelWidth; }
     void setBevelWidth(int width) { m_bevelWidth = width; update(); }
+    int borderWidth() const { return m_borderWidth; }
     void setBorderWidth(int width) { m_borderWidth = width; update(); }
+    QString caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; update(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Bevel m_outer = Bevel::Raised;
-    Bevel m_inner = Bevel::None;
+    Bevel m_outer = Bevel::bvRaised;
+    Bevel m_inner = Bevel::bvNone;
     int m_bevelWidth = 1;
     int m_borderWidth = 0;
     QString m_caption;
@@ -99,15 +122,21 @@ private:
 class TButton : public QPushButton
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool Default READ isDefaultButton WRITE setDefaultButton)
+    Q_PROPERTY(bool Cancel READ isCancelButton WRITE setCancelButton)
 
 public:
     explicit TButton(QWidget *parent = nullptr);
 
     TModalResult ModalResult() const { return m_modalResult; }
     void setModalResult(TModalResult result) { m_modalResult = result; }
-    bool isDefaultButton() const { return property("isDefault").toBool(); }
-    void setDefaultButton(bool on) { setProperty("isDefault", on); update(); }
-    void setCancelButton(bool on) { setProperty("isCancel", on); }
+    // The default button is active while the focus is on no other button.
+    bool isDefaultButton() const { return m_default; }
+    void setDefaultButton(bool on) { m_default = on; update(); }
+    // Esc presses the cancel button of a dialog.
+    bool isCancelButton() const { return m_cancel; }
+    void setCancelButton(bool on) { m_cancel = on; }
     bool isActiveButton() const;
 
 protected:
@@ -116,12 +145,16 @@ protected:
 
 private:
     TModalResult m_modalResult = mrNone;
+    bool m_default = false;
+    bool m_cancel = false;
 };
 
 // A push button with a picture beside its caption, laid out by Margin and Spacing.
 class TBitBtn : public TButton
 {
     Q_OBJECT
+    Q_PROPERTY(int Margin READ Margin WRITE setMargin)
+    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
 
 public:
     explicit TBitBtn(QWidget *parent = nullptr);

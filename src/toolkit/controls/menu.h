@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/handler.h"
+
 #include <QObject>
-#include <functional>
 
 class QMenuBar;
 class QWidget;
@@ -12,6 +13,10 @@ class QWidget;
 class TMenuItem : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(Handler OnClick READ onClick WRITE setOnClick)
 
 public:
     explicit TMenuItem(QObject *parent = nullptr) : QObject(parent) { }
@@ -24,7 +29,8 @@ public:
     void setEnabled(bool on) { m_enabled = on; }
     int ShortCut() const { return m_shortCut; }
     void setShortCut(int shortCut) { m_shortCut = shortCut; }
-    void setOnClick(std::function<void(QObject *)> handler) { m_onClick = std::move(handler); }
+    Handler onClick() const { return m_onClick; }
+    void setOnClick(Handler handler) { m_onClick = std::move(handler); }
     bool hasOnClick() const { return bool(m_onClick); }
 
     bool isSeparator() const { return m_caption == QLatin1String("-"); }
@@ -39,7 +45,7 @@ private:
     bool m_checked = false;
     bool m_enabled = true;
     int m_shortCut = 0;
-    std::function<void(QObject *)> m_onClick;
+    Handler m_onClick;
 };
 
 // The window's menu bar as a tree of entries; the bar itself is built from it when the

@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include "controls/controls.h"
 #include "controls/menu.h"
 #include "base/error.h"
 #include "platform/windowframe_x11.h"
@@ -170,7 +171,7 @@ void TForm::apply(const FormBuild &build)
 {
     build(*this);
 
-    if (m_borderStyle == BorderStyle::Dialog) {
+    if (m_borderStyle == BorderStyle::bsDialog) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         windowframe::keepDialogFrame(this);
@@ -244,8 +245,6 @@ void TForm::setMainMenu(TMainMenu *menu)
 void TForm::addControl(const ControlInfo &info)
 {
     m_controls.append(info);
-    // A control says once, when it is made, whether it takes the dialog keys itself.
-    m_controls.last().wantsAllKeys = info.widget->property("wantsAllKeys").toBool();
     info.widget->installEventFilter(this);
 }
 
@@ -475,7 +474,7 @@ void TForm::SetModalResult(TModalResult result)
 
 void TForm::placeForShowing()
 {
-    if (m_placedOnce || m_position != Position::ScreenCenter) {
+    if (m_placedOnce || m_position != Position::poScreenCenter) {
         move(m_outer.topLeft());
         return;
     }
@@ -532,7 +531,7 @@ QWidget *TForm::activeButton() const
     if (focused && isAncestorOf(focused) && qobject_cast<QPushButton *>(focused))
         return focused;
     for (const ControlInfo &control : m_controls) {
-        if (auto *button = qobject_cast<QPushButton *>(control.widget); button && button->property("isDefault").toBool())
+        if (auto *button = qobject_cast<TButton *>(control.widget); button && button->isDefaultButton())
             return button;
     }
     return nullptr;
@@ -596,7 +595,7 @@ bool TForm::handleDialogKey(QWidget *control, QKeyEvent *event)
     case Qt::Key_Escape:
         if (!hasCommandModifier(event)) {
             for (const ControlInfo &info : std::as_const(m_controls)) {
-                if (auto *button = qobject_cast<QAbstractButton *>(info.widget); button && button->property("isCancel").toBool()) {
+                if (auto *button = qobject_cast<TButton *>(info.widget); button && button->isCancelButton()) {
                     button->click();
                     break;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/handler.h"
 #include "controls/controlhost.h"
 #include "controls/modalresult.h"
 #include "forms/formhost.h"
@@ -48,10 +49,25 @@ class TForm : public QWidget, public ControlHost
 {
     Q_OBJECT
     Q_INTERFACES(ControlHost)
+    // The window's settings that a description sets as they are.
+    Q_PROPERTY(int Left READ storedLeft WRITE setStoredLeft)
+    Q_PROPERTY(int Top READ storedTop WRITE setStoredTop)
+    Q_PROPERTY(int Width READ storedWidth WRITE setStoredWidth)
+    Q_PROPERTY(int Height READ storedHeight WRITE setStoredHeight)
+    Q_PROPERTY(int ClientWidth READ storedClientWidth WRITE setStoredClientWidth)
+    Q_PROPERTY(int ClientHeight READ storedClientHeight WRITE setStoredClientHeight)
+    Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+    Q_PROPERTY(BorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(Position Position READ position WRITE setPosition)
+    Q_PROPERTY(int PixelsPerInch READ pixelsPerInch WRITE setPixelsPerInch)
+    Q_PROPERTY(int TextHeight READ textHeight WRITE setTextHeight)
+    Q_PROPERTY(Handler OnActivate READ onActivate WRITE setOnActivate)
 
 public:
-    enum class BorderStyle { Sizeable, Dialog };
-    enum class Position { Designed, ScreenCenter };
+    enum class BorderStyle { bsSizeable, bsDialog };
+    Q_ENUM(BorderStyle)
+    enum class Position { poDesigned, poScreenCenter };
+    Q_ENUM(Position)
 
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
@@ -111,6 +127,14 @@ public:
     void realign();
 
     // Used by the description's setters.
+    int storedLeft() const { return m_outer.left(); }
+    int storedTop() const { return m_outer.top(); }
+    int storedWidth() const { return m_outer.width(); }
+    int storedHeight() const { return m_outer.height(); }
+    int storedClientWidth() const { return m_clientSize.width(); }
+    int storedClientHeight() const { return m_clientSize.height(); }
+    Position position() const { return m_position; }
+    Handler onActivate() const { return m_onActivate; }
     void setStoredLeft(int v) { m_outer.moveLeft(v); }
     void setStoredTop(int v) { m_outer.moveTop(v); }
     void setStoredWidth(int v) { m_outer.setWidth(v); }
@@ -123,7 +147,7 @@ public:
     void setTextHeight(int v) { m_textHeight = v; }
     void setFontSpec(const FontSpec &font);
     void setActiveControl(QWidget *control) { m_activeControl = control; }
-    void setOnActivate(std::function<void(QObject *)> handler) { m_onActivate = std::move(handler); }
+    void setOnActivate(Handler handler) { m_onActivate = std::move(handler); }
     void setMainMenu(TMainMenu *menu);
     void addControl(const ControlInfo &info);
 
@@ -150,14 +174,14 @@ private:
     QRect m_outer{0, 0, 0, 0};
     QSize m_clientSize;
     bool m_storesClientSize = false;
-    BorderStyle m_borderStyle = BorderStyle::Sizeable;
-    Position m_position = Position::Designed;
+    BorderStyle m_borderStyle = BorderStyle::bsSizeable;
+    Position m_position = Position::poDesigned;
     int m_pixelsPerInch = 96;
     int m_textHeight = 0;
     FontSpec m_font;
     QPointer<QWidget> m_activeControl;
     QPointer<QWidget> m_rememberedControl;
-    std::function<void(QObject *)> m_onActivate;
+    Handler m_onActivate;
     TMainMenu *m_mainMenu = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;

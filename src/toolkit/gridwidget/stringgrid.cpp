@@ -47,8 +47,6 @@ private:
 TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_place, font())
 {
     setFocusPolicy(Qt::StrongFocus);
-    // The window's dialog keys (Enter, Esc, Tab, the arrows) are the grid's own.
-    setProperty("wantsAllKeys", true);
     setContextMenuPolicy(Qt::PreventContextMenu);
     // Every pixel is drawn by the grid, which lets moving the view shift what is on screen.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,7 +118,7 @@ void TStringGrid::setFixedColorName(const QString &name)
 
 int TStringGrid::borderWidth() const
 {
-    if (m_borderStyle == BorderStyle::None)
+    if (m_borderStyle == BorderStyle::bsNone)
         return 0;
     return m_ctl3D ? 2 : 1;
 }
@@ -429,7 +427,7 @@ void TStringGrid::paintBorder(QPainter &painter) const
 {
     const int w = width();
     const int h = height();
-    if (m_borderStyle == BorderStyle::None || w < 4 || h < 4)
+    if (m_borderStyle == BorderStyle::bsNone || w < 4 || h < 4)
         return;
     const QPalette &p = palette();
     if (!m_ctl3D) {

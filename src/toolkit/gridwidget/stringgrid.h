@@ -22,9 +22,12 @@ class TInplaceEdit;
 class TStringGrid : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(BorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(bool Ctl3D READ ctl3D WRITE setCtl3D)
 
 public:
-    enum class BorderStyle { None, Single };
+    enum class BorderStyle { bsNone, bsSingle };
+    Q_ENUM(BorderStyle)
 
     explicit TStringGrid(QWidget *parent = nullptr);
     ~TStringGrid() override;
@@ -145,7 +148,7 @@ private:
     void cellTextChanged(QPoint cell);
 
     GridCore m_core;
-    BorderStyle m_borderStyle = BorderStyle::Single;
+    BorderStyle m_borderStyle = BorderStyle::bsSingle;
     bool m_ctl3D = true;
     QString m_colorName = QStringLiteral("clWindow");
     QString m_fixedColorName = QStringLiteral("clBtnFace");

@@ -2,7 +2,6 @@
 #include "layout/kinds.h"
 
 #include <functional>
-#include <limits>
 
 namespace layout {
 
@@ -30,19 +29,9 @@ void changeSettings(QObject *object, const Property &property, Loader &loader,
 Setter integerSetting(int GridSettings::*member)
 {
     return [member](QObject *o, const Property &p, Loader &l) {
-        const qint64 value = l.integer(p);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-            l.fail(p.line, QStringLiteral("%1 liegt außerhalb des zulässigen Bereichs").arg(p.name));
-        changeSettings(o, p, l, [member, value](GridSettings &s) { s.*member = static_cast<int>(value); });
+        const int value = l.integer(p);
+        changeSettings(o, p, l, [member, value](GridSettings &s) { s.*member = value; });
     };
-}
-
-QString colourName(const Property &property, Loader &loader)
-{
-    const QString name = loader.name(property);
-    if (!colors::isKnown(name))
-        loader.fail(property.line, QStringLiteral("Unbekannte Farbe %1").arg(name));
-    return name;
 }
 
 } // namespace
@@ -51,9 +40,11 @@ void registerGridKinds(Registry &registry)
 {
     Kind kind;
     kind.name = QStringLiteral("TStringGrid");
-    kind.create = [](QObject *, QWidget *container, Loader &l) -> QObject * {
-        return makeControl<TStringGrid>(container, l, true, true);
+    kind.create = [](QObject *, QWidget *container, Loader &l, int) -> QObject * {
+        // The window's dialog keys (Enter, Esc, Tab, the arrows) are the grid's own.
+        return makeControl<TStringGrid>(container, l, {.canFocus = true, .tabStop = true, .wantsAllKeys = true});
     };
+    addDeclaredProperties(kind, TStringGrid::staticMetaObject, QWidget::staticMetaObject);
     addControlSetters(kind);
     auto &s = kind.setters;
     s[QStringLiteral("ColCount")] = integerSetting(&GridSettings::ColCount);
@@ -80,11 +71,6 @@ void registerGridKinds(Registry &registry)
             settings.ScrollBars = static_cast<GridScrollBars>(choice);
         });
     };
-    s[QStringLiteral("BorderStyle")] = [](QObject *o, const Property &p, Loader &l) {
-        const int choice = l.choice(p, {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
-        asGrid(o)->setBorderStyle(choice == 0 ? TStringGrid::BorderStyle::None : TStringGrid::BorderStyle::Single);
-    };
-    s[QStringLiteral("Ctl3D")] = [](QObject *o, const Property &p, Loader &l) { asGrid(o)->setCtl3D(l.boolean(p)); };
     s[QStringLiteral("Color")] = [](QObject *o, const Property &p, Loader &l) {
         asGrid(o)->setColorName(colourName(p, l));
     };

@@ -1,5 +1,7 @@
 #include "layout/kinds.h"
 
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QWidget>
 
 namespace layout {
@@ -24,12 +26,9 @@ void readFontProperty(FontSpec &font, const Property &property, Loader &loader)
     if (member == QLatin1String("Name")) {
         font.name = loader.string(property);
     } else if (member == QLatin1String("Height")) {
-        font.height = static_cast<int>(loader.integer(property));
+        font.height = loader.integer(property);
     } else if (member == QLatin1String("Color")) {
-        const QString color = loader.name(property);
-        if (!colors::isKnown(color))
-            loader.fail(property.line, QStringLiteral("Unbekannte Farbe %1").arg(color));
-        font.color = color;
+        font.color = colourName(property, loader);
     } else if (member == QLatin1String("Style")) {
         font.bold = font.italic = font.underline = font.strikeOut = false;
         for (const QString &style : loader.set(property)) {
@@ -51,14 +50,56 @@ void readFontProperty(FontSpec &font, const Property &property, Loader &loader)
     }
 }
 
-namespace {
-
-int asInt(const Property &p, Loader &l)
+QString colourName(const Property &property, Loader &loader)
 {
-    return static_cast<int>(l.integer(p));
+    const QString name = loader.name(property);
+    if (!colors::isKnown(name))
+        loader.fail(property.line, QStringLiteral("Unbekannte Farbe %1").arg(name));
+    return name;
 }
 
-} // namespace
+Setter declaredPropertySetter(const QMetaProperty &target)
+{
+    const QMetaType type = target.metaType();
+    std::function<QVariant(const Property &, Loader &)> read;
+    if (target.isEnumType()) {
+        const QMetaEnum names = target.enumerator();
+        read = [names](const Property &p, Loader &l) {
+            const QString name = l.name(p);
+            bool known = false;
+            const int value = names.keyToValue(name.toLatin1().constData(), &known);
+            if (!known)
+                l.fail(p.line, QStringLiteral("%1 kann nicht %2 sein").arg(p.name, name));
+            return QVariant(value);
+        };
+    } else if (type == QMetaType::fromType<int>()) {
+        read = [](const Property &p, Loader &l) { return QVariant(l.integer(p)); };
+    } else if (type == QMetaType::fromType<bool>()) {
+        read = [](const Property &p, Loader &l) { return QVariant(l.boolean(p)); };
+    } else if (type == QMetaType::fromType<QString>()) {
+        read = [](const Property &p, Loader &l) { return QVariant(l.string(p)); };
+    } else if (type == QMetaType::fromType<Handler>()) {
+        read = [](const Property &p, Loader &l) { return QVariant::fromValue(l.handler(p)); };
+    }
+    Q_ASSERT_X(read, target.name(), "a declared property of a type descriptions cannot give");
+    return [target, read](QObject *o, const Property &p, Loader &l) {
+        [[maybe_unused]] const bool written = target.write(o, read(p, l));
+        Q_ASSERT_X(written, target.name(), "the value was not taken");
+    };
+}
+
+void addDeclaredProperties(Kind &kind, const QMetaObject &type, const QMetaObject &qtBase)
+{
+    Q_ASSERT(type.inherits(&qtBase));
+    for (int i = qtBase.propertyCount(); i < type.propertyCount(); ++i) {
+        const QMetaProperty property = type.property(i);
+        if (!property.isWritable())
+            continue;
+        const QString name = QString::fromLatin1(property.name());
+        Q_ASSERT_X(!kind.setters.contains(name), property.name(), "a property set two ways");
+        kind.setters.insert(name, declaredPropertySetter(property));
+    }
+}
 
 void addControlSetters(Kind &kind)
 {
@@ -72,7 +113,7 @@ void addControlSetters(Kind &kind)
     auto bound = [info](void (QRect::*set)(int)) {
         return [info, set](QObject *o, const Property &p, Loader &l) {
             ControlInfo &c = info(o, l);
-            (c.bounds.*set)(asInt(p, l));
+            (c.bounds.*set)(l.integer(p));
             c.widget->setGeometry(c.bounds);
         };
     };
@@ -85,17 +126,13 @@ void addControlSetters(Kind &kind)
                                        QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient")});
         info(o, l).align = static_cast<Align>(align);
     };
-    s[QStringLiteral("Visible")] = [](QObject *o, const Property &p, Loader &l) {
-        static_cast<QWidget *>(o)->setVisible(l.boolean(p));
-    };
-    s[QStringLiteral("Enabled")] = [](QObject *o, const Property &p, Loader &l) {
-        static_cast<QWidget *>(o)->setEnabled(l.boolean(p));
-    };
-    // What a screen reader calls the control, where its kind and text do not say it.
-    s[QStringLiteral("AccessibleName")] = [](QObject *o, const Property &p, Loader &l) {
-        static_cast<QWidget *>(o)->setAccessibleName(l.string(p));
-    };
-    s[QStringLiteral("TabOrder")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabOrder = asInt(p, l); };
+    // Qt's own names for three of a widget's settings; the accessible name is what a screen
+    // reader calls the control, where its kind and text do not say it.
+    const QMetaObject &widget = QWidget::staticMetaObject;
+    s[QStringLiteral("Visible")] = declaredPropertySetter(widget.property(widget.indexOfProperty("visible")));
+    s[QStringLiteral("Enabled")] = declaredPropertySetter(widget.property(widget.indexOfProperty("enabled")));
+    s[QStringLiteral("AccessibleName")] = declaredPropertySetter(widget.property(widget.indexOfProperty("accessibleName")));
+    s[QStringLiteral("TabOrder")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabOrder = l.integer(p); };
     s[QStringLiteral("TabStop")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabStop = l.boolean(p); };
     s[QStringLiteral("ParentFont")] = [info](QObject *o, const Property &p, Loader &l) {
         ControlInfo &c = info(o, l);

@@ -8,6 +8,8 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include <limits>
+
 namespace layout {
 
 void Registry::add(const Kind &kind)
@@ -66,8 +68,7 @@ void Loader::create(const Node &node, QObject *owner, QWidget *container)
         fail(node.line, QStringLiteral("Unbekannte Komponentenart %1").arg(node.kind));
     if (m_components.contains(node.name))
         fail(node.line, QStringLiteral("Der Name %1 ist doppelt vergeben").arg(node.name));
-    m_componentLine = node.line;
-    QObject *component = kind->create(owner, container, *this);
+    QObject *component = kind->create(owner, container, *this, node.line);
     component->setObjectName(node.name);
     m_components.insert(node.name, component);
 
@@ -102,11 +103,14 @@ void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
     }
 }
 
-qint64 Loader::integer(const Property &property) const
+int Loader::integer(const Property &property) const
 {
     if (property.value.type != Value::Type::Integer)
         fail(property.line, QStringLiteral("%1 erwartet eine Zahl").arg(property.name));
-    return property.value.integer;
+    const qint64 value = property.value.integer;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        fail(property.line, QStringLiteral("%1 liegt außerhalb des zulässigen Bereichs").arg(property.name));
+    return static_cast<int>(value);
 }
 
 QString Loader::string(const Property &property) const
@@ -146,7 +150,7 @@ int Loader::choice(const Property &property, const QStringList &choices) const
     return static_cast<int>(index);
 }
 
-std::function<void(QObject *)> Loader::handler(const Property &property) const
+Handler Loader::handler(const Property &property) const
 {
     const QString method = name(property);
     const QByteArray signature = method.toLatin1() + "(QObject*)";

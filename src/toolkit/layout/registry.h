@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/handler.h"
 #include "layout/description.h"
 
 #include <QHash>
@@ -22,8 +23,9 @@ struct Kind
 {
     QString name;
     // Makes the component. `owner` is the component the node stands in, `container` the
-    // widget that visible controls are placed in (the window's client area or a panel).
-    std::function<QObject *(QObject *owner, QWidget *container, Loader &loader)> create;
+    // widget that visible controls are placed in (the window's client area or a panel), `line`
+    // the line of the node, for the faults found in making it.
+    std::function<QObject *(QObject *owner, QWidget *container, Loader &loader, int line)> create;
     QHash<QString, Setter> setters;
     bool isControl = true;
 };
@@ -52,10 +54,9 @@ public:
     const QString &fileName() const { return m_fileName; }
 
     [[noreturn]] void fail(int line, const QString &what) const;
-    // The line of the component being made, for faults found while making it.
-    int componentLine() const { return m_componentLine; }
 
-    qint64 integer(const Property &property) const;
+    // A number, which must fit an int: every number a description sets is one.
+    int integer(const Property &property) const;
     QString string(const Property &property) const;
     QString name(const Property &property) const;
     bool boolean(const Property &property) const;
@@ -64,7 +65,7 @@ public:
     int choice(const Property &property, const QStringList &choices) const;
 
     // The form's method `Name(QObject*)` named by the property, bound to the form.
-    std::function<void(QObject *sender)> handler(const Property &property) const;
+    Handler handler(const Property &property) const;
 
     // Runs once every component exists: for properties that name another component.
     void later(std::function<void()> step);
@@ -79,7 +80,6 @@ private:
     const Registry &m_registry;
     QHash<QString, QObject *> m_components;
     QList<std::function<void()>> m_later;
-    int m_componentLine = 0;
 };
 
 } // namespace layout
