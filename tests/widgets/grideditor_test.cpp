@@ -2,7 +2,6 @@
 // the editor's text, selection and form; the mouse; the focus across a dialog and another
 // window. The sketch of the grid's pixels is in gridtesting.h.
 
-#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "application/application.h"
@@ -647,7 +646,7 @@ void GridEditorTest::viewMoveRedrawsTheEditor()
     QCOMPARE(w.grid->currentCell(), QPoint(3, 5));
     TInplaceEdit *editor = w.grid->editor();
     QVERIFY(editor->isVisible());
-    screenpixels::settle();
+    settle();
     pressKeys(keys);
     // In the bars' own coordinates: 768 x 16 below the client area and 16 x 485 right of it.
     const QHash<QString, std::pair<Axis, QPoint>> arrowAt {
@@ -658,13 +657,13 @@ void GridEditorTest::viewMoveRedrawsTheEditor()
     };
     for (const QString &arrow : arrows)
         click(w.grid->scrollBar(arrowAt.value(arrow).first), arrowAt.value(arrow).second);
-    screenpixels::settle();
+    settle();
     QVERIFY(w.grid->topLeftCell() != QPoint(1, 1));
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->geometry(), w.grid->CellArea(3, 5).translated(w.grid->clientOrigin()));
     QCOMPARE(editor->cellText(), QStringLiteral("mnopqr"));
     QCOMPARE(editor->caretPosition(), 4);
-    const QString difference = screenpixels::screenAgainstFullRepaint(w.grid);
+    const QString difference = screenAgainstFullRepaint(w.grid);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -924,9 +923,9 @@ void GridEditorTest::menusLeaveTheGridAlone()
     const qsizetype caret = editor ? editor->caretPosition() : -1;
     const qsizetype anchor = editor ? editor->selectionAnchor() : -1;
     const QWidget *focus = QApplication::focusWidget();
-    screenpixels::settle();
-    const QImage before = screenpixels::onScreen(grid);
-    QVERIFY(screenpixels::screenAgainstFullRepaint(grid).isEmpty());
+    settle();
+    const QImage before = onScreen(grid);
+    QVERIFY(screenAgainstFullRepaint(grid).isEmpty());
 
     for (const QString &step : steps.split(u' ')) {
         const QString what = step.section(u':', 1);
@@ -944,9 +943,9 @@ void GridEditorTest::menusLeaveTheGridAlone()
             else
                 QTest::keyClick(target, Qt::Key(keystrokes::strokes(what).first().key));
         }
-        screenpixels::settle();
-        const QImage now = screenpixels::onScreen(grid);
-        if (const std::optional<QPoint> at = screenpixels::firstDifference(now, before))
+        settle();
+        const QImage now = onScreen(grid);
+        if (const std::optional<QPoint> at = firstDifference(now, before))
             QFAIL(qPrintable(QStringLiteral("after %1: the grid's pixel %2 changed").arg(step, describe(*at))));
         QCOMPARE(grid->editorForm(), form);
         if (editor) {
@@ -957,7 +956,7 @@ void GridEditorTest::menusLeaveTheGridAlone()
     }
     QVERIFY2(!QApplication::activePopupWidget() && !bar->activeAction(), "the menus are left");
     QTRY_COMPARE(QApplication::focusWidget(), focus);
-    QVERIFY(screenpixels::screenAgainstFullRepaint(grid).isEmpty());
+    QVERIFY(screenAgainstFullRepaint(grid).isEmpty());
 }
 
 // Another window taking the focus from a showing editor leaves it as it is.

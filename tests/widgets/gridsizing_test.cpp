@@ -3,7 +3,6 @@
 // over the grab zones and during a gesture, the dotted sizing line, and what the release sets.
 // Points in the rows are client coordinates unless they say otherwise.
 
-#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "application/application.h"
@@ -28,8 +27,6 @@ QColor xorSilver(const QColor &under)
 
 // The screen is the window's backing store as painting has left it, so a line taken away must
 // really have been painted over.
-using screenpixels::onScreen;
-using screenpixels::settle;
 
 constexpr QRgb set = 0xffffffff;
 constexpr QRgb clear = 0xff000000;

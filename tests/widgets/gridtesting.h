@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers shared by the grid's widget tests: a window holding a grid with the main window's
-// grid settings at its stored size, and key strokes pressed as the keyboard would.
+// grid settings at its stored size, key strokes pressed as the keyboard would, and the
+// reading of the screen (tests/common/screenpixels.h, which the storms share).
 //
 // The grid is 788 x 505 with a 2-pixel sunken edge; inside it the client area is 768 x 485 at
 // (2, 2), with 16-pixel scroll bars right of and below it. Columns are 75 + 1 pixels and rows
@@ -11,6 +12,7 @@
 //       | 0  | 1  | 2  ... | 10 (cut)         | 0 | 1 | 2 ... | 28 (cut)
 
 #include "../common/keystrokes.h"
+#include "../common/screenpixels.h"
 #include "../common/storedgrid.h"
 #include "platform/fonts.h"
 #include "gridwidget/stringgrid.h"
@@ -34,6 +36,12 @@ inline const QColor navy(0, 0, 128);
 inline const QColor navyDot(255, 255, 127);
 
 using storedgrid::storedSettings;
+
+using screenpixels::drawnAnew;
+using screenpixels::firstDifference;
+using screenpixels::onScreen;
+using screenpixels::screenAgainstFullRepaint;
+using screenpixels::settle;
 
 // The client pixel where a data cell's content starts.
 inline QPoint cellOrigin(int col, int row)

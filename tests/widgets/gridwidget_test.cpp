@@ -4,7 +4,6 @@
 
 #include "../common/layouterror.h"
 #include "../common/messagebox.h"
-#include "../common/screenpixels.h"
 #include "gridtesting.h"
 
 #include "application/application.h"
@@ -86,9 +85,6 @@ private:
     QWidget *m_widget;
 };
 
-using screenpixels::firstDifference;
-using screenpixels::onScreen;
-
 // What the style is told about a scroll bar that no button of the mouse holds.
 QStyleOptionSlider styleOptionOf(const QScrollBar *bar)
 {
@@ -104,15 +100,6 @@ QStyleOptionSlider styleOptionOf(const QScrollBar *bar)
     option.pageStep = bar->pageStep();
     option.singleStep = bar->singleStep();
     return option;
-}
-
-// Lets every pending paint happen.
-void settle(QWidget *widget)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    QTest::qWait(0);
-    Q_UNUSED(widget);
 }
 
 int regionArea(const QRegion &region)
@@ -510,7 +497,7 @@ void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
     QVERIFY(w.showActive());
     w.grid->SetTopLeftCell(topLeft.x(), topLeft.y());
     w.grid->setEnabled(enabled);
-    settle(w.grid);
+    settle();
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         QScrollBar *bar = w.grid->scrollBar(axis);
         QStyleOptionSlider option = styleOptionOf(bar);
@@ -923,14 +910,14 @@ void GridWidgetTest::repaintsOnlyChangedCells()
     GridWindow w;
     QVERIFY(w.showActive());
     pressKeys(keysBefore);
-    settle(w.grid);
+    settle();
     PaintRecorder recorder(w.grid);
     if (keys.isEmpty())
         w.grid->SetCellText(4, 5, QStringLiteral("neu"));
     else
         pressKeys(keys);
     QTRY_VERIFY(recorder.paints > 0);
-    settle(w.grid);
+    settle();
     QRegion expected(QRect(QPoint(0, 0), w.grid->clientRect().size()));
     if (!cells.isEmpty()) {
         expected = QRegion();
@@ -975,11 +962,11 @@ void GridWidgetTest::scrollRepaintsTheStrip()
     GridWindow w;
     QVERIFY(w.showActive());
     pressKeys(keysBefore);
-    settle(w.grid);
+    settle();
     PaintRecorder recorder(w.grid);
     pressKeys(keys);
     QTRY_VERIFY(recorder.paints > 0);
-    settle(w.grid);
+    settle();
     const QRect painted = recorder.painted.translated(-w.grid->clientOrigin()).boundingRect();
     QVERIFY2(within.contains(painted), qPrintable(QStringLiteral("repainted %1 %2x%3")
                                                       .arg(describe(painted.topLeft()))
@@ -1006,11 +993,11 @@ void GridWidgetTest::screenMatchesFullRepaint()
     QVERIFY(w.showActive());
     for (int i = 0; i < 40; ++i)
         w.grid->SetCellText(1 + i % 12, 1 + (i * 7) % 40, QStringLiteral("Zelle %1").arg(i));
-    settle(w.grid);
+    settle();
     int step = 0;
     for (const QString &key : keys.split(u' ')) {
         pressKeys(key);
-        settle(w.grid);
+        settle();
         const QImage shown = onScreen(w.grid).convertToFormat(QImage::Format_RGB32);
         const QImage fresh = w.picture().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), fresh.size());
@@ -1047,7 +1034,7 @@ void GridWidgetTest::pressedArrowLooksPressedOnlyUnderThePointer()
     press(bar, arrow);
     for (const QPoint &at : {arrow, off, arrow, off, arrow}) {
         move(bar, at);
-        settle(w.grid);
+        settle();
         const QString difference = screenpixels::screenAgainstFullRepaint(bar);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("pointer at %1: %2").arg(describe(at), difference)));
     }
