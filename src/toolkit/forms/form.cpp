@@ -90,11 +90,6 @@ void TForm::setHost(FormHost *host)
     g_host = host;
 }
 
-FormHost *TForm::host()
-{
-    return g_host;
-}
-
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);

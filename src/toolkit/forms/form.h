@@ -74,7 +74,6 @@ public:
 
     // The host of every window; null for none.
     static void setHost(FormHost *host);
-    static FormHost *host();
 
     // Reads ":/layouts/<class name>.layout" and applies it; ResourceNotFound when it is
     // missing, LayoutError when it is wrong. The host reads descriptions; without one this
