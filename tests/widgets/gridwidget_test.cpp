@@ -137,6 +137,8 @@ private slots:
     void scrollBarsShape();
     void scrollBarsLookAsTheStyleDrawsThem_data();
     void scrollBarsLookAsTheStyleDrawsThem();
+    void squeezedGridMatchesAFullRepaint_data();
+    void squeezedGridMatchesAFullRepaint();
     void scrollBarActions_data();
     void scrollBarActions();
     void scrollBoxDragMovesOnRelease();
@@ -514,6 +516,52 @@ void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
             QFAIL(qPrintable(QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
                                  .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
                                       describe(*at), describe(shown.pixelColor(*at)), describe(expected.pixelColor(*at)))));
+    }
+}
+
+void GridWidgetTest::squeezedGridMatchesAFullRepaint_data()
+{
+    QTest::addColumn<QSize>("gridSize");
+    // A bar's length is the grid's less its border (2 pixels a side) and the other bar (16);
+    // its two arrows take 32 pixels.
+    QTest::newRow("vertical bar 4 pixels long") << QSize(788, 24);
+    QTest::newRow("vertical bar 5 pixels long") << QSize(788, 25);
+    QTest::newRow("vertical bar 6 pixels long") << QSize(788, 26);
+    QTest::newRow("vertical bar 20 pixels long") << QSize(788, 40);
+    QTest::newRow("vertical bar one pixel short of its two arrows") << QSize(788, 51);
+    QTest::newRow("vertical bar as long as its two arrows") << QSize(788, 52);
+    QTest::newRow("vertical bar 2 pixels longer than its arrows") << QSize(788, 54);
+    QTest::newRow("both bars shorter than their arrows") << QSize(45, 45);
+    QTest::newRow("grid 2 pixels high, all border") << QSize(788, 2);
+    QTest::newRow("grid 3 pixels wide, all border") << QSize(3, 300);
+}
+
+// A window made very small squeezes the grid: a bar shorter than its two arrows has no room
+// for the box and the arrows share its length, and a grid smaller than its border is only
+// border. Resizing the grid to that from a view at the end moves the view back, and the box
+// with it; what the screen shows must still be what drawing the grid anew gives, then and
+// after the view moves again by keys and by the arrows.
+void GridWidgetTest::squeezedGridMatchesAFullRepaint()
+{
+    QFETCH(QSize, gridSize);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    for (const QString &step : {QStringLiteral("Ctrl+End"), QStringLiteral("resize"), QStringLiteral("Ctrl+Home"),
+                                QStringLiteral("Ctrl+End"), QStringLiteral("back arrow"), QStringLiteral("forward arrow")}) {
+        QScrollBar *vertical = w.grid->scrollBar(Axis::Vertical);
+        if (step == QStringLiteral("resize")) {
+            w.grid->resize(gridSize);
+        } else if (step.endsWith(QStringLiteral("arrow"))) {
+            if (vertical->height() <= 0)
+                continue;
+            click(vertical, QPoint(8, step.startsWith(QStringLiteral("back")) ? 0 : vertical->height() - 1));
+        } else {
+            pressKeys(step);
+        }
+        settle();
+        if (const QString difference = screenpixels::screenAgainstFullRepaint(w.grid); !difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("after %1 (vertical bar %2 x %3): %4")
+                                 .arg(step).arg(vertical->width()).arg(vertical->height()).arg(difference)));
     }
 }
 

@@ -108,14 +108,21 @@ void GridScrollBar::paintEvent(QPaintEvent *event)
     m_boxMoved = QRect();
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRect box = boxRect();
+    // The trough lies under everything: arrows and a box squeezed into a few pixels (a bar
+    // shorter than its two arrows, or with less room for the box than its length) leave some
+    // of their pixels to what is under them.
+    drawCaches(option, box);
     if (m_pressed) {
         // A pressed arrow or trough is drawn sunken.
+        {
+            QPainter painter(this);
+            painter.drawPixmap(event->rect(), m_trough, event->rect());
+        }
         QScrollBar::paintEvent(event);
     } else {
         // The trough, then the arrows and the box over it. When only the box moved, the
         // trough where it was and the box where it is are all there is to draw.
-        drawCaches(option, box);
         QPainter painter(this);
         painter.drawPixmap(event->rect(), m_trough, event->rect());
         if (!boxOnly) {
@@ -130,11 +137,12 @@ void GridScrollBar::paintEvent(QPaintEvent *event)
 
 void GridScrollBar::sliderChange(SliderChange change)
 {
-    if (change != SliderValueChange || m_pressed || m_paintedBox.isNull()) {
+    const QRect box = boxRect();
+    // A bar that has or had no box (too short for one) is drawn whole: its box cannot move.
+    if (change != SliderValueChange || m_pressed || m_paintedBox.isNull() || box.isNull()) {
         QScrollBar::sliderChange(change);
         return;
     }
-    const QRect box = boxRect();
     if (box != m_paintedBox) {
         m_boxMoved |= box.united(m_paintedBox);
         update(box.united(m_paintedBox));
@@ -153,10 +161,14 @@ void GridScrollBar::drawCaches(QStyleOptionSlider option, const QRect &box)
     QPainter trough(&m_trough);
     option.rect = rect();
     style()->drawControl(QStyle::CE_ScrollBarSubPage, &option, &trough, this);
-    m_box = QPixmap(box.size());
-    QPainter boxPainter(&m_box);
-    option.rect = QRect(QPoint(0, 0), box.size());
-    style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &boxPainter, this);
+    m_box = QPixmap();
+    if (!box.isNull()) {
+        m_box = QPixmap(box.size());
+        m_box.fill(Qt::transparent);
+        QPainter boxPainter(&m_box);
+        option.rect = QRect(QPoint(0, 0), box.size());
+        style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &boxPainter, this);
+    }
     m_cachedLook = lookOf(option);
 }
 
@@ -179,11 +191,15 @@ QRect GridScrollBar::partRect(QStyle::SubControl part) const
     return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
 }
 
+// None when the bar is shorter than its two arrows: the arrows then share its length, and the
+// style gives the box a negative length, a rectangle that, once joined to another, would reach
+// over the arrows and have a repaint of the bar taken for a move of its box.
 QRect GridScrollBar::boxRect() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRect box = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    return box.isValid() ? box : QRect();
 }
 
 ScrollAction scrollActionOf(int sliderAction)

@@ -427,24 +427,32 @@ void TStringGrid::paintBorder(QPainter &painter) const
 {
     const int w = width();
     const int h = height();
-    if (m_borderStyle == BorderStyle::bsNone || w < 4 || h < 4)
+    if (m_borderStyle == BorderStyle::bsNone)
         return;
     const QPalette &p = palette();
+    // A grid squeezed to less than its border is all border: the edges overlap, and every
+    // pixel of it is still drawn, since nothing is drawn under the grid.
+    const auto edge = [&painter](int x, int y, int width, int height, const QColor &colour) {
+        if (width > 0 && height > 0)
+            painter.fillRect(x, y, width, height, colour);
+    };
     if (!m_ctl3D) {
-        painter.setPen(p.color(QPalette::Shadow));
-        painter.drawRect(0, 0, w - 1, h - 1);
+        edge(0, 0, w, 1, p.color(QPalette::Shadow));
+        edge(0, h - 1, w, 1, p.color(QPalette::Shadow));
+        edge(0, 0, 1, h, p.color(QPalette::Shadow));
+        edge(w - 1, 0, 1, h, p.color(QPalette::Shadow));
         return;
     }
     // A sunken edge: the outer ring shadowed at the top and left and lit at the bottom and
     // right, the inner ring dark at the top and left and light at the bottom and right.
-    painter.fillRect(0, 0, w - 1, 1, p.color(QPalette::Dark));
-    painter.fillRect(0, 0, 1, h - 1, p.color(QPalette::Dark));
-    painter.fillRect(0, h - 1, w, 1, p.color(QPalette::Light));
-    painter.fillRect(w - 1, 0, 1, h, p.color(QPalette::Light));
-    painter.fillRect(1, 1, w - 3, 1, p.color(QPalette::Shadow));
-    painter.fillRect(1, 1, 1, h - 3, p.color(QPalette::Shadow));
-    painter.fillRect(1, h - 2, w - 2, 1, p.color(QPalette::Midlight));
-    painter.fillRect(w - 2, 1, 1, h - 2, p.color(QPalette::Midlight));
+    edge(0, 0, w - 1, 1, p.color(QPalette::Dark));
+    edge(0, 0, 1, h - 1, p.color(QPalette::Dark));
+    edge(0, h - 1, w, 1, p.color(QPalette::Light));
+    edge(w - 1, 0, 1, h, p.color(QPalette::Light));
+    edge(1, 1, w - 3, 1, p.color(QPalette::Shadow));
+    edge(1, 1, 1, h - 3, p.color(QPalette::Shadow));
+    edge(1, h - 2, w - 2, 1, p.color(QPalette::Midlight));
+    edge(w - 2, 1, 1, h - 2, p.color(QPalette::Midlight));
 }
 
 void TStringGrid::paintEvent(QPaintEvent *event)
