@@ -270,6 +270,9 @@ private:
             return QString();
         const char *name = axis == Axis::Horizontal ? "horizontal" : "vertical";
         const int length = axis == Axis::Horizontal ? bar->width() : bar->height();
+        // A grid squeezed below its bar's width leaves the bar no length at all.
+        if (length <= 0)
+            return QString();
         auto along = [axis](int t) { return axis == Axis::Horizontal ? QPoint(t, 8) : QPoint(8, t); };
         switch (r.below(5)) {
         case 0:
@@ -279,13 +282,14 @@ private:
             gridtesting::click(bar, along(length - 8));
             return QStringLiteral("%1 forward arrow").arg(QLatin1String(name));
         case 2: {
-            const QPoint at = along(r.between(16, length - 17));
+            // Between the arrows; a bar shorter than its two arrows has nothing there.
+            const QPoint at = along(length > 32 ? r.between(16, length - 17) : r.below(length));
             gridtesting::click(bar, at);
             return QStringLiteral("%1 click at %2").arg(QLatin1String(name), describe(at));
         }
         case 3: {
             // The box lies past the back arrow in proportion to the value.
-            const int box = 16 + (length - 48) * bar->value() / std::max(1, bar->maximum()) + 8;
+            const int box = 16 + std::max(0, length - 48) * bar->value() / std::max(1, bar->maximum()) + 8;
             const QPoint to = along(r.between(0, length - 1));
             gridtesting::press(bar, along(box));
             gridtesting::move(bar, along((box + to.x() + to.y() - 8) / 2));
@@ -355,7 +359,8 @@ private:
     QString editorMouse(storm::Random &r)
     {
         TInplaceEdit *editor = m_grid->editor();
-        if (!editor || !editor->isVisible())
+        // An editor over a cell that the grid shows none of has no pixel to click on.
+        if (!editor || !editor->isVisible() || editor->width() <= 0 || editor->height() <= 0)
             return QString();
         const QPoint at(r.below(editor->width()), r.below(editor->height()));
         if (r.chance(70)) {

@@ -584,10 +584,9 @@ private:
 
     QString resized(storm::Random &r)
     {
-        // Not smaller: a window below about 260 x 200 squeezes the grid's scroll bars below
-        // their two arrows, where what the screen shows of them still differs from drawing
-        // them anew.
-        const QSize size = r.chance(30) ? QSize(796, 581) : QSize(r.between(260, 1200), r.between(200, 900));
+        // Down to sizes that squeeze the grid's scroll bars below their two arrows, and the
+        // grid to its border.
+        const QSize size = r.chance(30) ? QSize(796, 581) : QSize(r.between(120, 1200), r.between(80, 900));
         Form1->resize(size);
         return QStringLiteral("to %1 x %2").arg(size.width()).arg(size.height());
     }
