@@ -2,6 +2,7 @@
 
 #include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
+#include "platform/composekeys_x11.h"
 #include "platform/desktopentry_x11.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
@@ -95,6 +96,7 @@ char **programArguments(const char *programName)
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    composekeys::holdBack();
     g_argv[0] = const_cast<char *>(programName);
     return g_argv;
 }
@@ -168,6 +170,7 @@ private:
 Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
+    composekeys::takeOver(this);
     TForm::setHost(this);
     setQuitOnLastWindowClosed(false);
     // The controls below the application report their escaped errors in the default error box.

@@ -1,10 +1,11 @@
 #include "platform/desktopentry_x11.h"
 
+#include "platform/afterfirstpaint.h"
+
 #include <QGuiApplication>
 
 #if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
@@ -220,6 +221,9 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // The X server and the window manager take the window the user waits for first; the
+        // entry follows it at once.
+        runAfterFirstPaint(this, [this] { showOwner(); });
     }
 
     ~X11DesktopEntry() override { remove(); }
@@ -295,21 +299,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The owner is made once the program's first window has painted and what came with
-        // the painting is done, when the program would wait for the next event: the X server
-        // and the window manager take the window the user waits for first, and the entry
-        // follows it at once.
-        if (event->type() == QEvent::Paint && !m_owner && !m_ownerPending && !m_removed && watched->isWidgetType()) {
-            const QWidget *window = static_cast<QWidget *>(watched)->window();
-            QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-            if (window->isVisible() && takesPartInEntry(window) && dispatcher) {
-                m_ownerPending = true;
-                // The dispatcher is about to wait: the owner comes as the next event instead.
-                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                        [this] { QMetaObject::invokeMethod(this, [this] { showOwner(); }, Qt::QueuedConnection); },
-                        Qt::SingleShotConnection);
-            }
-        }
         // A showing's own Show comes before the window is mapped. The spontaneous one that
         // follows a restore is for a window that kept its mark.
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
@@ -323,7 +312,6 @@ protected:
 private:
     void showOwner()
     {
-        m_ownerPending = false;
         if (m_removed || m_owner)
             return;
         m_owner = std::make_unique<QWindow>();
@@ -559,7 +547,6 @@ private:
     QPointer<QWidget> m_mainWindow;
     bool m_iconic = false;
     bool m_followUpPending = false;
-    bool m_ownerPending = false;
     bool m_ownerTakesInput = false;
     QList<xcb_atom_t> m_ownerProtocols;
     bool m_removed = false;
