@@ -162,8 +162,17 @@ def extents(acc):
 
 
 def text_of(acc):
-    text = acc.get_text_iface()
-    return text.get_text(0, text.get_character_count()) if text else None
+    """The whole text of an object with a text interface."""
+    return _atspi.Text.get_text(acc, 0, _atspi.Text.get_character_count(acc))
+
+
+def caret_and_selection(acc):
+    """The caret's offset and the (start, end) of the first selection, (0, 0) without one."""
+    selection = (0, 0)
+    if _atspi.Text.get_n_selections(acc) > 0:
+        r = _atspi.Text.get_selection(acc, 0)
+        selection = (r.start_offset, r.end_offset)
+    return _atspi.Text.get_caret_offset(acc), selection
 
 
 def press(acc, action_name="Press"):

@@ -205,6 +205,11 @@ class AccessibilityTest(unittest.TestCase):
         self.desktop.type("Hallo")
         editor = self.focus_on(log, "text", (3, 5), "typing")
         ax.wait_until(lambda: ax.text_of(editor) == "Hallo", message=lambda: "the editor's text: %r" % ax.text_of(editor))
+        self.assertEqual(ax.caret_and_selection(editor), (5, (0, 0)))
+        self.desktop.key("shift+Left", "shift+Left")
+        ax.wait_until(lambda: ax.caret_and_selection(editor) == (3, (3, 5)),
+                      message=lambda: "the caret at 3, 'lo' selected: %s" % (ax.caret_and_selection(editor),))
+        self.desktop.key("End")
         log.clear()
         self.desktop.key("Return")
         cell = self.focus_on(log, "table cell", (3, 5), "Enter after typing")

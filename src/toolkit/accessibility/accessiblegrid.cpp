@@ -20,16 +20,13 @@ class AccessibleGrid;
 class AccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    AccessibleCell(TStringGrid *grid, QPoint cell) : m_grid(grid), m_cell(cell) { }
+    AccessibleCell(AccessibleGrid *table, TStringGrid *grid, QPoint cell) : m_table(table), m_grid(grid), m_cell(cell) { }
 
     bool isValid() const override { return m_grid && inGrid(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
 
-    QAccessibleInterface *parent() const override
-    {
-        return m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
-    }
+    QAccessibleInterface *parent() const override;
     // The editor, while it is over this cell, is the cell's one child.
     QAccessibleInterface *child(int index) const override
     {
@@ -131,6 +128,8 @@ private:
         return m_grid->editor();
     }
 
+    // The table makes its cells and gives them up before it goes.
+    AccessibleGrid *m_table;
     QPointer<TStringGrid> m_grid;
     QPoint m_cell;
 };
@@ -258,7 +257,7 @@ public:
         const int key = row * columnCount() + column;
         if (const auto found = m_cells.constFind(key); found != m_cells.cend())
             return QAccessible::accessibleInterface(*found);
-        auto *made = new AccessibleCell(grid(), QPoint(column, row));
+        auto *made = new AccessibleCell(const_cast<AccessibleGrid *>(this), grid(), QPoint(column, row));
         m_cells.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
     }
@@ -321,15 +320,19 @@ bool GridWatcher::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
+QAccessibleInterface *AccessibleCell::parent() const
+{
+    return m_grid ? m_table : nullptr;
+}
+
 // A header cell is its own header: readers ask the cell at the top of a column for the column's
 // header, and the one at the left of a row for the row's.
 QList<QAccessibleInterface *> AccessibleCell::columnHeaderCells() const
 {
     QList<QAccessibleInterface *> headers;
-    auto *table = m_grid ? static_cast<AccessibleGrid *>(parent()) : nullptr;
-    if (table) {
+    if (m_grid) {
         for (int row = 0; row < fixedRows(); ++row)
-            headers.append(table->cell(m_cell.x(), row));
+            headers.append(m_table->cell(m_cell.x(), row));
     }
     return headers;
 }
@@ -337,10 +340,9 @@ QList<QAccessibleInterface *> AccessibleCell::columnHeaderCells() const
 QList<QAccessibleInterface *> AccessibleCell::rowHeaderCells() const
 {
     QList<QAccessibleInterface *> headers;
-    auto *table = m_grid ? static_cast<AccessibleGrid *>(parent()) : nullptr;
-    if (table) {
+    if (m_grid) {
         for (int column = 0; column < fixedColumns(); ++column)
-            headers.append(table->cell(column, m_cell.y()));
+            headers.append(m_table->cell(column, m_cell.y()));
     }
     return headers;
 }

@@ -1,0 +1,221 @@
+// What a screen reader learns of the grid, asked through Qt's accessibility interfaces as the
+// platform's bridge asks them: the table's shape and headers, cells' texts, places and states,
+// the selection, the focused child and the editor inside its cell. The offscreen platform has no
+// bridge; telling Qt that a reader listens makes the toolkit describe its controls.
+
+#include "accessibility/accessibility.h"
+#include "gridtesting.h"
+#include "gridwidget/inplaceedit.h"
+
+#include <QAccessible>
+
+using namespace gridtesting;
+
+namespace {
+
+QAccessibleInterface *describe(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QPoint placeOf(QAccessibleInterface *cell)
+{
+    QAccessibleTableCellInterface *c = cell ? cell->tableCellInterface() : nullptr;
+    return c ? QPoint(c->columnIndex(), c->rowIndex()) : QPoint(-1, -1);
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tableShapeAndHeaders();
+    void cellsReadTheirTexts();
+    void cellsLieWhereTheyAreDrawn();
+    void selectionAndFocusedChild();
+    void editorIsATextInItsCell();
+};
+
+void AccessibilityTest::initTestCase()
+{
+    accessibility::install();
+    QAccessible::setActive(true);
+}
+
+void AccessibilityTest::tableShapeAndHeaders()
+{
+    GridWindow w;
+    QAccessibleInterface *grid = describe(w.grid);
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 32);
+    QCOMPARE(table->rowCount(), 299);
+    QCOMPARE(grid->childCount(), 32 * 299);
+
+    struct Row
+    {
+        const char *name;
+        QPoint cell;
+        QAccessible::Role role;
+        QPoint columnHeader;
+        QPoint rowHeader;
+    };
+    const Row rows[] = {
+        {"corner", {0, 0}, QAccessible::ColumnHeader, {0, 0}, {0, 0}},
+        {"column header", {3, 0}, QAccessible::ColumnHeader, {3, 0}, {0, 0}},
+        {"row header", {0, 5}, QAccessible::RowHeader, {0, 0}, {0, 5}},
+        {"data cell", {3, 5}, QAccessible::Cell, {3, 0}, {0, 5}},
+        {"last cell", {31, 298}, QAccessible::Cell, {31, 0}, {0, 298}},
+    };
+    for (const Row &row : rows) {
+        QAccessibleInterface *cell = table->cellAt(row.cell.y(), row.cell.x());
+        QVERIFY2(cell && cell->isValid(), row.name);
+        QCOMPARE(cell->role(), row.role);
+        QCOMPARE(placeOf(cell), row.cell);
+        QCOMPARE(cell->parent(), grid);
+        // The same cell each time it is asked for, and the table's child at its index.
+        QCOMPARE(table->cellAt(row.cell.y(), row.cell.x()), cell);
+        const int index = grid->indexOfChild(cell);
+        QCOMPARE(index, row.cell.y() * 32 + row.cell.x());
+        QCOMPARE(grid->child(index), cell);
+        const QList<QAccessibleInterface *> columnHeaders = cell->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface *> rowHeaders = cell->tableCellInterface()->rowHeaderCells();
+        QVERIFY2(columnHeaders.size() == 1 && rowHeaders.size() == 1, row.name);
+        QCOMPARE(placeOf(columnHeaders.first()), row.columnHeader);
+        QCOMPARE(placeOf(rowHeaders.first()), row.rowHeader);
+    }
+    QVERIFY(!table->cellAt(299, 0));
+    QVERIFY(!table->cellAt(0, 32));
+    QVERIFY(!grid->child(32 * 299));
+}
+
+void AccessibilityTest::cellsReadTheirTexts()
+{
+    GridWindow w;
+    QAccessibleTableInterface *table = describe(w.grid)->tableInterface();
+    w.grid->SetCellText(2, 3, QStringLiteral("Bärn"));
+    QAccessibleInterface *cell = table->cellAt(3, 2);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Bärn"));
+    QCOMPARE(cell->text(QAccessible::Value), QStringLiteral("Bärn"));
+    // A reader may set a data cell's text, as the editor would; header cells stay blank.
+    cell->setText(QAccessible::Value, QStringLiteral("Thun"));
+    QCOMPARE(w.grid->CellText(2, 3), QStringLiteral("Thun"));
+    table->cellAt(0, 2)->setText(QAccessible::Value, QStringLiteral("Kopf"));
+    QCOMPARE(w.grid->CellText(2, 0), QString());
+}
+
+void AccessibilityTest::cellsLieWhereTheyAreDrawn()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QAccessibleInterface *grid = describe(w.grid);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    const QPoint origin = w.grid->mapToGlobal(w.grid->clientOrigin());
+
+    struct Row
+    {
+        const char *name;
+        QPoint cell;
+        QRect onScreen; // relative to the client area's origin; empty when out of view
+    };
+    const Row rows[] = {
+        {"first data cell", {1, 1}, {76, 17, 75, 16}},
+        {"header of column 2", {2, 0}, {152, 0, 75, 16}},
+        {"cut column 10", {10, 3}, {760, 51, 8, 16}},
+        {"out of view", {20, 40}, {}},
+    };
+    for (const Row &row : rows) {
+        QAccessibleInterface *cell = table->cellAt(row.cell.y(), row.cell.x());
+        const QRect expected = row.onScreen.isEmpty() ? QRect() : row.onScreen.translated(origin);
+        QCOMPARE(cell->rect(), expected);
+        QCOMPARE(bool(cell->state().invisible), row.onScreen.isEmpty());
+        if (!row.onScreen.isEmpty())
+            QCOMPARE(placeOf(grid->childAt(expected.center().x(), expected.center().y())), row.cell);
+    }
+
+    // Sizes follow a change of width, as a sizing drag makes it.
+    w.grid->SetColumnWidth(1, 40);
+    QCOMPARE(table->cellAt(1, 1)->rect(), QRect(origin + QPoint(76, 17), QSize(40, 16)));
+    QCOMPARE(table->cellAt(1, 2)->rect(), QRect(origin + QPoint(117, 17), QSize(75, 16)));
+}
+
+void AccessibilityTest::selectionAndFocusedChild()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QAccessibleInterface *grid = describe(w.grid);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QCOMPARE(placeOf(grid->focusChild()), QPoint(1, 1));
+    QVERIFY(grid->focusChild()->state().focused);
+
+    // Shift+Down three times: column 2's rows 2 to 5, the current cell the last.
+    w.grid->SetCurrentCell(2, 2, false);
+    pressKeys(QStringLiteral("Shift+Down Shift+Down Shift+Down"));
+    QCOMPARE(placeOf(grid->focusChild()), QPoint(2, 5));
+    QCOMPARE(table->selectedCellCount(), 4);
+    QList<QPoint> selected;
+    for (QAccessibleInterface *cell : table->selectedCells())
+        selected.append(placeOf(cell));
+    QCOMPARE(selected, (QList<QPoint>{{2, 2}, {2, 3}, {2, 4}, {2, 5}}));
+    QVERIFY(table->cellAt(3, 2)->state().selected);
+    QVERIFY(!table->cellAt(3, 3)->state().selected);
+    QVERIFY(!table->cellAt(2, 2)->state().focused);
+    QVERIFY(table->cellAt(5, 2)->state().focused);
+    QVERIFY(table->selectedColumns().isEmpty());
+    QVERIFY(table->selectedRows().isEmpty());
+
+    // Ctrl+End: the far corner is the focused child, in view.
+    pressKeys(QStringLiteral("Ctrl+End"));
+    QAccessibleInterface *corner = grid->focusChild();
+    QCOMPARE(placeOf(corner), QPoint(31, 298));
+    QVERIFY(!corner->rect().isEmpty());
+    QVERIFY(grid->rect().contains(corner->rect()));
+}
+
+void AccessibilityTest::editorIsATextInItsCell()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    QAccessibleInterface *grid = describe(w.grid);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    w.grid->SetCellText(1, 1, QStringLiteral("Aare"));
+    QAccessibleInterface *cell = table->cellAt(1, 1);
+    QCOMPARE(cell->childCount(), 0);
+
+    pressKeys(QStringLiteral("F2"));
+    QTRY_VERIFY(w.grid->editor() && w.grid->editor()->hasFocus());
+    QAccessibleInterface *editor = grid->focusChild();
+    QVERIFY(editor);
+    QCOMPARE(editor->object(), w.grid->editor());
+    QCOMPARE(editor->role(), QAccessible::EditableText);
+    QCOMPARE(editor->parent(), cell);
+    QCOMPARE(cell->childCount(), 1);
+    QCOMPARE(cell->child(0), editor);
+    QAccessibleTextInterface *text = editor->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Aare"));
+    // F2 puts the caret at the end of the text, with nothing selected.
+    QCOMPARE(text->cursorPosition(), 4);
+    QCOMPARE(text->selectionCount(), 0);
+    pressKeys(QStringLiteral("Shift+Left Shift+Left"));
+    QCOMPARE(text->cursorPosition(), 2);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPoint(start, end), QPoint(2, 4));
+    QCOMPARE(text->text(start, end), QStringLiteral("re"));
+
+    // Enter stores and closes: the cell is the focused child again and has no child.
+    pressKeys(QStringLiteral("Enter"));
+    QTRY_VERIFY(w.grid->hasFocus());
+    QCOMPARE(grid->focusChild(), cell);
+    QCOMPARE(cell->childCount(), 0);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
