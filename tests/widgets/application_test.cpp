@@ -204,6 +204,18 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
                                         << "probe.layout:1: Das Fenster ist von der Klasse TProbeForm, nicht TForm2";
     QTest::newRow("text for a number") << QByteArray("Left = 10") << QByteArray("Left = \"10\"")
                                        << "probe.layout:7: Left erwartet eine Zahl";
+    QTest::newRow("control bound beyond an int") << QByteArray("Left = 10") << QByteArray("Left = 2147483648")
+                                                 << "probe.layout:7: Left liegt außerhalb des zulässigen Bereichs";
+    QTest::newRow("window size beyond an int") << QByteArray("ClientWidth = 200") << QByteArray("ClientWidth = -2147483649")
+                                               << "probe.layout:3: ClientWidth liegt außerhalb des zulässigen Bereichs";
+    QTest::newRow("choice as text") << QByteArray("BorderStyle = bsDialog") << QByteArray("BorderStyle = \"bsDialog\"")
+                                    << "probe.layout:5: BorderStyle erwartet einen Namen";
+    // Neither the properties of Qt's own classes nor the window class's fields are a
+    // description's to set.
+    QTest::newRow("Qt's tool tip") << QByteArray("Caption = \"Doppelklick\"") << QByteArray("toolTip = \"x\"")
+                                   << "probe.layout:11: TLabel hat keine Eigenschaft toolTip";
+    QTest::newRow("window field as property") << QByteArray("Caption = \"Probe\"") << QByteArray("Label1 = Label1")
+                                              << "probe.layout:2: TProbeForm hat keine Eigenschaft Label1";
     QTest::newRow("unknown choice") << QByteArray("BorderStyle = bsDialog") << QByteArray("BorderStyle = bsRound")
                                     << "probe.layout:5: BorderStyle kann nicht bsRound sein";
     QTest::newRow("field without component") << QByteArray("TLabel Label1") << QByteArray("TLabel Label2")

@@ -230,6 +230,10 @@ void GridWidgetTest::descriptionErrors_data()
                                         << "probe.layout:14: Ungültige Gittereinstellung FixedCols: 6";
     QTest::newRow("count as text") << QByteArray("ColCount = 6") << QByteArray("ColCount = \"6\"")
                                    << "probe.layout:10: ColCount erwartet eine Zahl";
+    QTest::newRow("count beyond an int") << QByteArray("ColCount = 6") << QByteArray("ColCount = 2147483648")
+                                         << "probe.layout:10: ColCount liegt außerhalb des zulässigen Bereichs";
+    QTest::newRow("border as text") << QByteArray("BorderStyle = bsSingle") << QByteArray("BorderStyle = \"bsSingle\"")
+                                    << "probe.layout:19: BorderStyle erwartet einen Namen";
     QTest::newRow("unknown property") << QByteArray("GridLineWidth = 2") << QByteArray("GridLines = 2")
                                       << "probe.layout:16: TStringGrid hat keine Eigenschaft GridLines";
 }

@@ -2,6 +2,7 @@
 // description against a table of every entry, the bar built from that tree, choosing entries
 // with the mouse and the keyboard, and the keys the bar keeps from the window's controls.
 
+#include "../common/layouterror.h"
 #include "Uabout.h"
 #include "application/application.h"
 #include "controls/menu.h"
@@ -361,6 +362,8 @@ private slots:
 
     void clickEventsOfTitlesAndCommands();
     void shortcutsAreRefused();
+    void brokenMenuNamesItsLine_data();
+    void brokenMenuNamesItsLine();
 
 private:
     void openByMouse(const Place &place);
@@ -1491,6 +1494,41 @@ void MenuTest::shortcutsAreRefused()
     TMenuProbe accepted;
     accepted.loadDescription(QStringLiteral("probe.layout"), text);
     QVERIFY(accepted.menuBarWidget());
+}
+
+void MenuTest::brokenMenuNamesItsLine_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("shortcut") << QByteArray("Caption = \"&Befehl\"\n") << QByteArray("Caption = \"&Befehl\"\n ShortCut = 16467\n")
+                              << "probe.layout:12: Menüeinträge haben keinen ShortCut";
+    QTest::newRow("shortcut beyond an int")
+        << QByteArray("Caption = \"&Befehl\"\n") << QByteArray("Caption = \"&Befehl\"\n ShortCut = 4294967296\n")
+        << "probe.layout:12: ShortCut liegt außerhalb des zulässigen Bereichs";
+    QTest::newRow("entry beside the menu") << QByteArray("    Menu = Menu1\n")
+                                           << QByteArray("    Menu = Menu1\n    TMenuItem Loose1 {\n    }\n")
+                                           << "probe.layout:6: Ein Menüeintrag gehört in ein Menü";
+    QTest::newRow("menu that is an entry") << QByteArray("Menu = Menu1\n") << QByteArray("Menu = Title1\n")
+                                           << "probe.layout:5: Title1 ist kein Hauptmenü";
+    QTest::newRow("check mark as text") << QByteArray("Checked = true") << QByteArray("Checked = \"ja\"")
+                                        << "probe.layout:16: Checked erwartet true oder false";
+    QTest::newRow("unknown entry property") << QByteArray("Caption = \"Innen\"") << QByteArray("Hint = \"Innen\"")
+                                            << "probe.layout:32: TMenuItem hat keine Eigenschaft Hint";
+    // The properties of Qt's own classes are not a description's to set.
+    QTest::newRow("Qt's object name") << QByteArray("Caption = \"Innen\"") << QByteArray("objectName = \"Innen\"")
+                                      << "probe.layout:32: TMenuItem hat keine Eigenschaft objectName";
+}
+
+void MenuTest::brokenMenuNamesItsLine()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, expected);
+    QVERIFY(probeDescription.contains(from));
+    const std::optional<QString> error = layoutErrorOf<TMenuProbe>(QByteArray(probeDescription).replace(from, to));
+    QVERIFY2(error, "the broken description was accepted");
+    QCOMPARE(*error, expected);
 }
 
 int main(int argc, char **argv)
