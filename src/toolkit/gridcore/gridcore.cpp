@@ -445,6 +445,26 @@ const GridAxisLayout &GridCore::cachedLayout(Axis axis) const
     return *cached;
 }
 
+// Drawing asks for the layout after every move of the view: the walk takes the fixed cells'
+// end and the client extent as the layout has them already.
+inline GridCore::EdgeWalk GridCore::walkToEdge(Axis axis, int first, int fixedEnd, int clientExtent) const
+{
+    const AxisState &state = axisState(axis);
+    const int last = int(state.sizes.size()) - 1;
+    const int edge = clientExtent + state.lineWidth;
+    EdgeWalk walk;
+    walk.end = fixedEnd;
+    for (int i = first; i <= last; ++i) {
+        walk.end += state.sizes[std::size_t(i)] + state.lineWidth;
+        // A cell whose line alone falls outside still counts as wholly visible.
+        if (walk.end > edge) {
+            walk.cut = i;
+            break;
+        }
+    }
+    return walk;
+}
+
 GridAxisLayout GridCore::computeLayout(Axis axis) const
 {
     const AxisState &state = axisState(axis);
@@ -470,26 +490,6 @@ GridAxisLayout GridCore::computeLayout(Axis axis) const
     return layout;
 }
 
-// Drawing asks for the layout after every move of the view: the walk takes the fixed cells'
-// end and the client extent as the layout has them already.
-GridCore::EdgeWalk GridCore::walkToEdge(Axis axis, int first, int fixedEnd, int clientExtent) const
-{
-    const AxisState &state = axisState(axis);
-    const int last = int(state.sizes.size()) - 1;
-    const int edge = clientExtent + state.lineWidth;
-    EdgeWalk walk;
-    walk.end = fixedEnd;
-    for (int i = first; i <= last; ++i) {
-        walk.end += state.sizes[std::size_t(i)] + state.lineWidth;
-        // A cell whose line alone falls outside still counts as wholly visible.
-        if (walk.end > edge) {
-            walk.cut = i;
-            break;
-        }
-    }
-    return walk;
-}
-
 int GridCore::cutCell(Axis axis, int first) const
 {
     return walkToEdge(axis, first, fixedEnd(axis), extent(axis)).cut;
@@ -505,7 +505,14 @@ int GridCore::cellStart(Axis axis, int index) const
             start += state.sizes[std::size_t(i)] + state.lineWidth;
         return start;
     }
-    return fixedEnd(axis) + viewOffset(axis, index) - viewOffset(axis, state.first);
+    // The cells between the view's first one and this one, rather than both offsets from the
+    // fixed end: every repaint asks for the starts of the cells it draws.
+    int start = fixedEnd(axis);
+    for (int i = state.first; i < index; ++i)
+        start += state.sizes[std::size_t(i)] + state.lineWidth;
+    for (int i = index; i < state.first; ++i)
+        start -= state.sizes[std::size_t(i)] + state.lineWidth;
+    return start;
 }
 
 void GridCore::forgetLayouts()
