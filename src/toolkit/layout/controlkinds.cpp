@@ -52,7 +52,7 @@ void registerControlKinds(Registry &registry)
         kind.setters[QStringLiteral("Picture")] = [](QObject *o, const Property &p, Loader &l) {
             as<TImage>(o)->SetPicture(loadPicture(p, l));
         };
-        registry.add(kind);
+        registry.add(std::move(kind));
     }
     registry.add(controlKind<TLabel, QWidget>("TLabel", {}));
     registry.add(controlKind<TPanel, QWidget>("TPanel", {.canFocus = true, .tabStop = true}));
@@ -63,7 +63,7 @@ void registerControlKinds(Registry &registry)
     {
         Kind kind = controlKind<TButton, QPushButton>("TButton", {.canFocus = true, .tabStop = true});
         kind.setters[QStringLiteral("ModalResult")] = modalResult;
-        registry.add(kind);
+        registry.add(std::move(kind));
     }
     {
         Kind kind = controlKind<TBitBtn, QPushButton>("TBitBtn", {.canFocus = true, .tabStop = true});
@@ -73,7 +73,7 @@ void registerControlKinds(Registry &registry)
             l.choice(p, {QStringLiteral("bkOK")});
             as<TBitBtn>(o)->setKindOk();
         };
-        registry.add(kind);
+        registry.add(std::move(kind));
     }
 }
 

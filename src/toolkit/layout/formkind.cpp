@@ -54,7 +54,7 @@ void registerFormKind(Registry &registry)
             asForm(o)->setMainMenu(menu);
         });
     };
-    registry.add(kind);
+    registry.add(std::move(kind));
 }
 
 } // namespace layout

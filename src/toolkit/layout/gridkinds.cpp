@@ -77,7 +77,7 @@ void registerGridKinds(Registry &registry)
     s[QStringLiteral("FixedColor")] = [](QObject *o, const Property &p, Loader &l) {
         asGrid(o)->setFixedColorName(colourName(p, l));
     };
-    registry.add(kind);
+    registry.add(std::move(kind));
 }
 
 } // namespace layout

@@ -58,33 +58,59 @@ QString colourName(const Property &property, Loader &loader)
     return name;
 }
 
+namespace {
+
+// Writes a value of the property's own type, as QMetaProperty::write does once it has converted
+// a QVariant: the value is read from the description in that type already.
+void writeProperty(QObject *component, int index, void *value)
+{
+    int status = -1;
+    int flags = 0;
+    void *arguments[] = {value, nullptr, &status, &flags};
+    QMetaObject::metacall(component, QMetaObject::WriteProperty, index, arguments);
+}
+
+} // namespace
+
 Setter declaredPropertySetter(const QMetaProperty &target)
 {
+    const int index = target.propertyIndex();
     const QMetaType type = target.metaType();
-    std::function<QVariant(const Property &, Loader &)> read;
     if (target.isEnumType()) {
         const QMetaEnum names = target.enumerator();
-        read = [names](const Property &p, Loader &l) {
+        // The enumerations read this way are all of int's size.
+        Q_ASSERT(type.sizeOf() == sizeof(int));
+        return [index, names](QObject *o, const Property &p, Loader &l) {
             const QString name = l.name(p);
             bool known = false;
-            const int value = names.keyToValue(name.toLatin1().constData(), &known);
+            int value = names.keyToValue(name.toLatin1().constData(), &known);
             if (!known)
                 l.fail(p.line, QStringLiteral("%1 kann nicht %2 sein").arg(p.name, name));
-            return QVariant(value);
+            writeProperty(o, index, &value);
         };
-    } else if (type == QMetaType::fromType<int>()) {
-        read = [](const Property &p, Loader &l) { return QVariant(l.integer(p)); };
-    } else if (type == QMetaType::fromType<bool>()) {
-        read = [](const Property &p, Loader &l) { return QVariant(l.boolean(p)); };
-    } else if (type == QMetaType::fromType<QString>()) {
-        read = [](const Property &p, Loader &l) { return QVariant(l.string(p)); };
-    } else if (type == QMetaType::fromType<Handler>()) {
-        read = [](const Property &p, Loader &l) { return QVariant::fromValue(l.handler(p)); };
     }
-    Q_ASSERT_X(read, target.name(), "a declared property of a type descriptions cannot give");
-    return [target, read](QObject *o, const Property &p, Loader &l) {
-        [[maybe_unused]] const bool written = target.write(o, read(p, l));
-        Q_ASSERT_X(written, target.name(), "the value was not taken");
+    if (type == QMetaType::fromType<int>()) {
+        return [index](QObject *o, const Property &p, Loader &l) {
+            int value = l.integer(p);
+            writeProperty(o, index, &value);
+        };
+    }
+    if (type == QMetaType::fromType<bool>()) {
+        return [index](QObject *o, const Property &p, Loader &l) {
+            bool value = l.boolean(p);
+            writeProperty(o, index, &value);
+        };
+    }
+    if (type == QMetaType::fromType<QString>()) {
+        return [index](QObject *o, const Property &p, Loader &l) {
+            QString value = l.string(p);
+            writeProperty(o, index, &value);
+        };
+    }
+    Q_ASSERT_X(type == QMetaType::fromType<Handler>(), target.name(), "a declared property of a type descriptions cannot give");
+    return [index](QObject *o, const Property &p, Loader &l) {
+        Handler value = l.handler(p);
+        writeProperty(o, index, &value);
     };
 }
 

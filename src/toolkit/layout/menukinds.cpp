@@ -10,7 +10,7 @@ void registerMenuKinds(Registry &registry)
         kind.name = QStringLiteral("TMainMenu");
         kind.isControl = false;
         kind.create = [](QObject *owner, QWidget *, Loader &, int) -> QObject * { return new TMainMenu(owner); };
-        registry.add(kind);
+        registry.add(std::move(kind));
     }
     {
         Kind kind;
@@ -29,7 +29,7 @@ void registerMenuKinds(Registry &registry)
                 l.fail(p.line, QStringLiteral("Menüeinträge haben keinen ShortCut"));
             static_cast<TMenuItem *>(o)->setShortCut(0);
         };
-        registry.add(kind);
+        registry.add(std::move(kind));
     }
 }
 

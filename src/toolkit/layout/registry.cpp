@@ -12,9 +12,10 @@
 
 namespace layout {
 
-void Registry::add(const Kind &kind)
+void Registry::add(Kind kind)
 {
-    m_kinds.insert(kind.name, kind);
+    const QString name = kind.name;
+    m_kinds.insert(name, std::move(kind));
 }
 
 const Kind *Registry::find(const QString &name) const
@@ -92,11 +93,10 @@ void Loader::create(const Node &node, QObject *owner, QWidget *container)
 void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
 {
     for (const Property &property : node.properties) {
-        QString key = property.name;
+        auto it = kind.setters.constFind(property.name);
         // Grouped properties such as Font.Height are registered under their group.
-        if (!kind.setters.contains(key) && key.contains(QLatin1Char('.')))
-            key = key.left(key.indexOf(QLatin1Char('.'))) + QStringLiteral(".*");
-        const auto it = kind.setters.constFind(key);
+        if (it == kind.setters.constEnd() && property.name.contains(QLatin1Char('.')))
+            it = kind.setters.constFind(property.name.left(property.name.indexOf(QLatin1Char('.'))) + QStringLiteral(".*"));
         if (it == kind.setters.constEnd())
             fail(property.line, QStringLiteral("%1 hat keine Eigenschaft %2").arg(node.kind, property.name));
         it.value()(component, property, *this);

@@ -33,7 +33,7 @@ struct Kind
 class Registry
 {
 public:
-    void add(const Kind &kind);
+    void add(Kind kind);
     const Kind *find(const QString &name) const;
 
 private:
