@@ -28,7 +28,7 @@ bool startsIdentifier(QChar c)
 }
 
 // A letter or underscore first, then letters, digits, underscores and dots.
-bool isIdentifier(const QString &word)
+bool isIdentifier(QStringView word)
 {
     if (word.isEmpty() || !startsIdentifier(word.front()))
         return false;
@@ -40,8 +40,9 @@ bool isIdentifier(const QString &word)
 class Reader
 {
 public:
+    // The lines are views into the one decoded text; only what a node keeps is copied out.
     Reader(const QString &fileName, const QByteArray &text)
-        : m_fileName(fileName), m_lines(QString::fromUtf8(text).split(QLatin1Char('\n')))
+        : m_fileName(fileName), m_text(QString::fromUtf8(text)), m_lines(QStringView(m_text).split(u'\n'))
     {
     }
 
@@ -51,10 +52,10 @@ public:
         bool haveRoot = false;
         QList<Node *> open;
         for (m_line = 1; m_line <= m_lines.size(); ++m_line) {
-            const QString line = m_lines.at(m_line - 1).trimmed();
+            const QStringView line = m_lines.at(m_line - 1).trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
                 continue;
-            if (line == QLatin1String("}")) {
+            if (line == u"}") {
                 if (open.isEmpty())
                     fail(QStringLiteral("\"}\" ohne offene Komponente"));
                 open.removeLast();
@@ -92,25 +93,25 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const { throw LayoutError(m_fileName, m_line, what); }
 
-    Node readHeader(const QString &header) const
+    Node readHeader(QStringView header) const
     {
-        const QStringList words = header.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QList<QStringView> words = header.split(u' ', Qt::SkipEmptyParts);
         if (words.size() != 2 || !isIdentifier(words[0]) || !isIdentifier(words[1]))
             fail(QStringLiteral("\"Art Name {\" erwartet"));
         Node node;
-        node.kind = words[0];
-        node.name = words[1];
+        node.kind = words[0].toString();
+        node.name = words[1].toString();
         node.line = m_line;
         return node;
     }
 
-    Property readProperty(const QString &line) const
+    Property readProperty(QStringView line) const
     {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             fail(QStringLiteral("\"Name = Wert\" erwartet"));
         Property property;
-        property.name = line.left(equals).trimmed();
+        property.name = line.left(equals).trimmed().toString();
         property.line = m_line;
         if (!isIdentifier(property.name))
             fail(QStringLiteral("Ungültiger Eigenschaftsname \"%1\"").arg(property.name));
@@ -118,11 +119,12 @@ private:
         return property;
     }
 
-    Value readValue(const QString &text) const
+    Value readValue(QStringView text) const
     {
         Value value;
         if (text.startsWith(QLatin1Char('"'))) {
             value.type = Value::Type::String;
+            value.text.reserve(text.size());
             bool closed = false;
             for (qsizetype i = 1; i < text.size(); ++i) {
                 const QChar c = text.at(i);
@@ -147,20 +149,20 @@ private:
             if (!text.endsWith(QLatin1Char(']')))
                 fail(QStringLiteral("Nicht abgeschlossene Menge"));
             value.type = Value::Type::Set;
-            const QString inner = text.mid(1, text.size() - 2).trimmed();
+            const QStringView inner = text.mid(1, text.size() - 2).trimmed();
             if (!inner.isEmpty()) {
-                for (const QString &member : inner.split(QLatin1Char(','))) {
-                    const QString name = member.trimmed();
+                for (const QStringView member : inner.split(u',')) {
+                    const QStringView name = member.trimmed();
                     if (!isIdentifier(name))
                         fail(QStringLiteral("Ungültiges Mengenelement \"%1\"").arg(name));
-                    value.names.append(name);
+                    value.names.append(name.toString());
                 }
             }
             return value;
         }
-        if (text == QLatin1String("true") || text == QLatin1String("false")) {
+        if (text == u"true" || text == u"false") {
             value.type = Value::Type::Boolean;
-            value.boolean = text == QLatin1String("true");
+            value.boolean = text == u"true";
             return value;
         }
         bool isNumber = false;
@@ -173,12 +175,13 @@ private:
         if (!isIdentifier(text))
             fail(QStringLiteral("Ungültiger Wert \"%1\"").arg(text));
         value.type = Value::Type::Name;
-        value.text = text;
+        value.text = text.toString();
         return value;
     }
 
     QString m_fileName;
-    QStringList m_lines;
+    QString m_text;
+    QList<QStringView> m_lines;
     int m_line = 0;
 };
 
