@@ -262,8 +262,17 @@ public:
         return made;
     }
 
-    // The reader hears of the current cell as the focus once Qt has announced the grid itself.
-    void focusTaken() { QTimer::singleShot(0, &m_watcher, [this] { announceCurrent(); }); }
+    // The reader hears of the current cell as the focus once Qt has announced the grid itself,
+    // unless a move of the current cell that came with the focus (a key in the editor that
+    // closed it) has announced it already.
+    void focusTaken()
+    {
+        const int taken = ++m_focusTaken;
+        QTimer::singleShot(0, &m_watcher, [this, taken] {
+            if (m_announcedAfter != taken)
+                announceCurrent();
+        });
+    }
 
 private:
     QList<int> wholeLines(Axis axis) const
@@ -301,6 +310,7 @@ private:
         }
         if (!grid()->hasFocus())
             return;
+        m_announcedAfter = m_focusTaken;
         const QPoint current = grid()->currentCell();
         if (QAccessibleInterface *focused = cell(current.x(), current.y())) {
             QAccessibleEvent event(focused, QAccessible::Focus);
@@ -310,6 +320,9 @@ private:
 
     GridWatcher m_watcher;
     QPoint m_current;
+    // Counts the grid's taking of the focus; the count at the last announcement of a cell.
+    int m_focusTaken = 0;
+    int m_announcedAfter = -1;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
