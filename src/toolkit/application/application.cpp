@@ -2,6 +2,7 @@
 
 #include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
+#include "platform/afterfirstpaint.h"
 #include "platform/composekeys_x11.h"
 #include "platform/desktopentry_x11.h"
 #include "platform/fonts.h"
@@ -292,7 +293,9 @@ void Application::run()
     m_entry->attachMainWindow(m_mainForm);
     m_mainForm->applyStoredGeometry();
     m_mainForm->showNormal();
-    m_mainForm->activateWindow();
+    // Window managers activate a window they map; the program's own request for it follows
+    // the first paint, so that the first picture does not wait for the X server's answer.
+    runAfterFirstPaint(m_mainForm, [form = m_mainForm] { form->activateWindow(); });
     // Memory can run out where no handler runs, for instance while the clipboard is served to
     // another program. That error unwinds out of the loop; it is shown like one from a handler
     // and the loop goes on. Any other error there travels on to start.
