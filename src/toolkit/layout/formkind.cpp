@@ -19,7 +19,6 @@ void registerFormKind(Registry &registry)
 {
     Kind kind;
     kind.name = QStringLiteral("TForm");
-    kind.isControl = false;
     addDeclaredProperties(kind, TForm::staticMetaObject, QWidget::staticMetaObject);
     auto &s = kind.setters;
     s[QStringLiteral("Font.*")] = [](QObject *o, const Property &p, Loader &l) {

@@ -8,14 +8,12 @@ void registerMenuKinds(Registry &registry)
     {
         Kind kind;
         kind.name = QStringLiteral("TMainMenu");
-        kind.isControl = false;
         kind.create = [](QObject *owner, QWidget *, Loader &, int) -> QObject * { return new TMainMenu(owner); };
         registry.add(std::move(kind));
     }
     {
         Kind kind;
         kind.name = QStringLiteral("TMenuItem");
-        kind.isControl = false;
         kind.create = [](QObject *owner, QWidget *, Loader &l, int line) -> QObject * {
             if (!qobject_cast<TMainMenu *>(owner) && !qobject_cast<TMenuItem *>(owner))
                 l.fail(line, QStringLiteral("Ein Menüeintrag gehört in ein Menü"));

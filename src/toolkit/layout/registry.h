@@ -27,7 +27,6 @@ struct Kind
     // the line of the node, for the faults found in making it.
     std::function<QObject *(QObject *owner, QWidget *container, Loader &loader, int line)> create;
     QHash<QString, Setter> setters;
-    bool isControl = true;
 };
 
 class Registry
