@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole program's storm for a million steps: 16 seeds of 62,500 steps, other seeds
-# than the tests take, as many at once as the machine has cores. Prints each seed's result and
-# time, and exits with 1 when a seed fails; its report says how to replay it.
-#   run.sh STORM_TEST [FIRST_SEED] [SEEDS] [STEPS]
+# than the tests take, as many at once as the machine has cores (or JOBS says). Prints each
+# seed's result and time, and exits with 1 when a seed fails; its report says how to replay it.
+#   [JOBS=N] run.sh STORM_TEST [FIRST_SEED] [SEEDS] [STEPS]
 set -uo pipefail
 test_binary=$1
 first=${2:-1001}
@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen TABLI_STORM_STEPS=$steps
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 start=$(date +%s)
-seq "$first" $((first + count - 1)) | xargs -P "$(nproc)" -I{} sh -c \
+seq "$first" $((first + count - 1)) | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
   'begin=$(date +%s); TABLI_STORM_SEED={} "$0" >"$1/{}.log" 2>&1; echo "$? $(( $(date +%s) - begin ))" >"$1/{}.result"' \
   "$test_binary" "$logs"
 failed=0
