@@ -67,7 +67,9 @@ TForm *modalForm()
     return nullptr;
 }
 
-// The program's visible top-level windows other than menus.
+// The program's visible top-level windows other than menus, by name: Qt keeps its top-level
+// windows in a hash, whose order changes from one process to the next, and a window drawn
+// from that order would keep a seed from replaying.
 QList<QWidget *> visibleWindows()
 {
     QList<QWidget *> windows;
@@ -75,6 +77,7 @@ QList<QWidget *> visibleWindows()
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
             windows.append(window);
     }
+    std::stable_sort(windows.begin(), windows.end(), [](const QWidget *a, const QWidget *b) { return nameOf(a) < nameOf(b); });
     return windows;
 }
 
