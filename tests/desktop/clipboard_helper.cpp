@@ -1,6 +1,6 @@
 // Another program on the desktop, for the tests of long pastes: "own N" puts a text of N
 // characters on the clipboard and serves it until it is stopped; "length" prints the length of
-// the text on the clipboard and ends.
+// the text on the clipboard and ends; "text" prints the text itself, in UTF-8, and ends.
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,6 +23,10 @@ int main(int argc, char **argv)
         std::printf("%lld\n", static_cast<long long>(QGuiApplication::clipboard()->text().size()));
         return 0;
     }
-    std::fprintf(stderr, "usage: clipboard_helper own N | length\n");
+    if (argc == 2 && std::strcmp(argv[1], "text") == 0) {
+        std::fputs(QGuiApplication::clipboard()->text().toUtf8().constData(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: clipboard_helper own N | length | text\n");
     return 2;
 }

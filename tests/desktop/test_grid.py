@@ -59,12 +59,12 @@ def text_width(text):
 
 class GridTest(desktop.DesktopTestCase):
 
-    def open(self, keyboard=None, *options):
+    def open(self, keyboard=None, *options, env=None):
         if keyboard:
             # A layout with the letters typed, so that xdotool presses their own keys rather
             # than remapping a spare one, which the program may not have heard of in time.
             self.desktop.tool("setxkbmap", "-option", "", keyboard, *options)
-        program = self.start_program()
+        program = self.start_program(env=env)
         window = program.wait_titled(CAPTION)
         self.program = program
         self.window = window
@@ -236,6 +236,93 @@ class GridTest(desktop.DesktopTestCase):
                 self.wait_highlight(1, row + 1, what=what)
                 texts[(1, row)] = letter
                 self.wait_cell_like_reference(1, row, reference_picture((1, row + 1), texts), what)
+
+    def click_cell(self, col, row):
+        g = self.window.geometry()
+        x, y = cell_point(col, row)
+        self.window.click(self.origin[0] - g.x + x, self.origin[1] - g.y + y)
+
+    def clipboard_text(self):
+        reader = self.desktop.run([os.environ["TABLI_CLIPBOARD_EXE"], "text"])
+        self.assertEqual(reader.wait_exit(), 0, reader.describe())
+        return reader.output()
+
+    def compose_outcomes(self, rows):
+        """Types each row's steps from a cell of its own, in the grid, and returns, row by row, the
+        menu open afterwards (by its left edge in the window, None for none) and the text the
+        current cell's editor holds, read through the clipboard."""
+        outcomes = []
+        for row, (what, steps) in enumerate(rows, start=1):
+            for step in steps:
+                if isinstance(step, tuple):
+                    self.click_cell(*step)
+                else:
+                    self.desktop.key(step)
+            menu = None
+            if any("alt+" in step for step in steps if not isinstance(step, tuple)):
+                # A menu opened by the key shows within moments; none may open at all.
+                try:
+                    popup = desktop.wait_until(lambda: self.program.popups(), timeout=1.5)
+                    menu = popup[0].geometry().x - self.window.geometry().x
+                except desktop.DesktopError:
+                    pass
+            # Escape closes a menu and leaves the grid and the editor as they are. F2 opens the
+            # editor on the cell, or keeps it open; a marker of the row's own makes each copy
+            # tell apart from the last one.
+            marker = "q%d" % row
+            self.desktop.key("Escape", "Escape", "F2")
+            self.desktop.type(marker)
+            self.desktop.key("ctrl+a", "ctrl+c")
+            seen = []
+
+            def copied():
+                seen.append(self.clipboard_text())
+                return seen[-1].endswith(marker)
+            desktop.wait_until(copied, message=lambda: "%s: the copied text ending in %r, seen %r\n%s"
+                               % (what, marker, seen[-3:], self.program.describe()))
+            # The text stays in the cell, and the next row starts in the first column below.
+            self.desktop.key("Return")
+            self.desktop.key(*["Left" for step in steps if isinstance(step, tuple)], "Down")
+            outcomes.append((menu, seen[-1][:-len(marker)]))
+        return outcomes
+
+    def test_dead_keys_and_compose_as_with_qts_own_input_context(self):
+        # The program loads Qt's compose input context itself once it has painted; Qt loads it
+        # at start where the environment names it. Both must give every key the same effect.
+        if "QT_IM_MODULE" in os.environ:
+            self.skipTest("QT_IM_MODULE is set: the program leaves the input context to Qt")
+        if not os.environ.get("TABLI_CLIPBOARD_EXE"):
+            self.skipTest("TABLI_CLIPBOARD_EXE names no clipboard helper")
+        rows = [
+            ("dead circumflex, e", ["dead_circumflex", "e"]),
+            ("dead circumflex, Alt+a (the View menu's key, a letter the circumflex takes)",
+             ["dead_circumflex", "alt+a"]),
+            ("dead circumflex, Alt+d (the File menu's key, a letter the circumflex does not take)",
+             ["dead_circumflex", "alt+d"]),
+            ("in the editor: t, dead circumflex, Alt+a", ["t", "dead_circumflex", "alt+a"]),
+            ("Compose, Alt+a, e", ["Multi_key", "alt+a", "e"]),
+            ("Compose, a, Alt+e", ["Multi_key", "a", "alt+e"]),
+            ("dead circumflex, a click on another cell, e", ["dead_circumflex", (2, 7), "e"]),
+            ("in the editor: t, dead circumflex, a click on another cell, e",
+             ["t", "dead_circumflex", (2, 8), "e"]),
+            ("dead circumflex, Return", ["dead_circumflex", "Return"]),
+            ("dead circumflex, Escape, e", ["dead_circumflex", "Escape", "e"]),
+            ("dead circumflex, space", ["dead_circumflex", "space"]),
+            ("in the editor: t, dead circumflex, e", ["t", "dead_circumflex", "e"]),
+            ("dead circumflex, F10 and Escape (the menu bar and back), e",
+             ["dead_circumflex", "F10", "Escape", "e"]),
+        ]
+        outcomes = {}
+        for setting, env in (("late", None), ("Qt's own", {"QT_IM_MODULE": "compose"})):
+            self.open("ch", "-option", "compose:ralt", env=env)
+            self.wait_highlight(1, 1, what="start")
+            outcomes[setting] = self.compose_outcomes(rows)
+            self.program.kill()
+        for (what, _), late, own in zip(rows, outcomes["late"], outcomes["Qt's own"]):
+            print("%-90s late %-16r Qt's own %r" % (what, late, own))
+        for (what, _), late, own in zip(rows, outcomes["late"], outcomes["Qt's own"]):
+            with self.subTest(what):
+                self.assertEqual(late, own, "(menu open at, text in the cell) loaded late and by Qt")
 
     def test_double_click_selects_a_word(self):
         window = self.open(keyboard="ch")

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 #include <QObject>
 
 #if defined(TABLI_HAVE_XKBCOMMON)
@@ -16,6 +17,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,9 +26,9 @@ namespace {
 const char *const InputMethodSetting = "QT_IM_MODULE";
 
 // Qt's compose input context, loaded late, given the keys at the same point as Qt gives them:
-// each key press as it reaches a window, before any widget sees it. A key it takes (a dead
-// key, a step of a Compose sequence) goes no further; it sends the composed text to the focus
-// object itself.
+// each key press before Qt tries the shortcuts with it and before any widget sees it. A key it
+// takes (a dead key, a step of a Compose sequence) goes no further; it sends the composed text
+// to the focus object itself.
 class ComposeKeys final : public QObject
 {
 public:
@@ -48,8 +50,38 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !event->spontaneous() || !watched->isWindowType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !event->spontaneous()
+            || !watched->isWindowType())
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::ShortcutOverride) {
+            // Before Qt tries a key press as a shortcut, it asks the focus window whether it
+            // wants the key itself. The context has it here, as it would have had it from Qt
+            // before that question: a key it takes is one the window wants, so that Alt+a
+            // after a dead circumflex makes "â" rather than opening a menu, and the press that
+            // follows goes no further.
+            QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                            key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                            key->count(), key->device());
+            press.setTimestamp(key->timestamp());
+            load();
+            const bool taken = m_context && m_context->filterEvent(&press);
+            m_asked = Asked{key->timestamp(), key->nativeScanCode(), taken};
+            if (!taken)
+                return false;
+            key->accept();
+            return true;
+        }
+        // The press that follows the question has been given to the context already. Qt asks
+        // no question while a shortcut of several keys is under way, nor for a key press it did
+        // not read from the display: those come here first.
+        if (m_asked && m_asked->timestamp == key->timestamp() && m_asked->scanCode == key->nativeScanCode()) {
+            const bool taken = m_asked->taken;
+            m_asked.reset();
+            return taken;
+        }
+        m_asked.reset();
         load();
         return m_context && m_context->filterEvent(event);
     }
@@ -80,7 +112,16 @@ private:
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
 
+    // The last key press the context had at Qt's question, and whether it took it.
+    struct Asked
+    {
+        quint64 timestamp;
+        quint32 scanCode;
+        bool taken;
+    };
+
     std::unique_ptr<QPlatformInputContext> m_context;
+    std::optional<Asked> m_asked;
     xkb_context *m_xkb = nullptr;
     bool m_tried = false;
 };
