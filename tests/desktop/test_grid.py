@@ -260,7 +260,10 @@ class GridTest(desktop.DesktopTestCase):
                     self.desktop.key(step)
             menu = None
             if any("alt+" in step for step in steps if not isinstance(step, tuple)):
-                # A menu opened by the key shows within moments; none may open at all.
+                # The program owns the clipboard since the last row: its answer to the request
+                # for the text comes after the keys before it. A menu the keys opened shows
+                # within moments then; none may open at all.
+                self.clipboard_text()
                 try:
                     popup = desktop.wait_until(lambda: self.program.popups(), timeout=1.5)
                     menu = popup[0].geometry().x - self.window.geometry().x
