@@ -9,6 +9,7 @@
 #include "forms/form.h"
 #include "layout/formdescription.h"
 #include "platform/picturefile.h"
+#include "platform/rootwindow_x11.h"
 #include "application/session.h"
 #include "platform/windowframe_x11.h"
 #include "platform/windowplace_x11.h"
@@ -171,6 +172,8 @@ private:
 Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
+    // The X server answers these while the application and its first window are made.
+    rootwindow::ask();
     composekeys::takeOver(this);
     TForm::setHost(this);
     setQuitOnLastWindowClosed(false);

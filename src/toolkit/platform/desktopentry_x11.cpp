@@ -1,6 +1,7 @@
 #include "platform/desktopentry_x11.h"
 
 #include "platform/afterfirstpaint.h"
+#include "platform/rootwindow_x11.h"
 
 #include <QGuiApplication>
 
@@ -9,15 +10,14 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,8 +60,10 @@
 // blocks, and the program must end at once even with a dialog open.
 //
 // All of this needs the window manager to support _NET_WM_STATE_SKIP_TASKBAR and the X server
-// the shape extension; without them, createX11DesktopEntry() gives nothing, and every window
-// keeps its ordinary entry.
+// the shape extension; without them every window keeps its ordinary entry. Without the shape
+// extension createX11DesktopEntry() gives nothing; the window manager's support is asked for
+// while the program starts and looked at when its first window is about to show, where an
+// entry without it steps aside.
 
 namespace {
 
@@ -87,42 +89,25 @@ struct Atoms
     xcb_atom_t wmProtocols = XCB_ATOM_NONE;
     xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
     xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
-    xcb_atom_t netSupported = XCB_ATOM_NONE;
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateSkipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t motifWmHints = XCB_ATOM_NONE;
 };
 
-bool internAtoms(xcb_connection_t *connection, Atoms &atoms)
+Atoms knownAtoms()
 {
-    const struct
-    {
-        const char *name;
-        xcb_atom_t *atom;
-    } table[] = {
-        {"WM_STATE", &atoms.wmState},
-        {"WM_CHANGE_STATE", &atoms.wmChangeState},
-        {"WM_PROTOCOLS", &atoms.wmProtocols},
-        {"WM_DELETE_WINDOW", &atoms.wmDeleteWindow},
-        {"WM_TAKE_FOCUS", &atoms.wmTakeFocus},
-        {"_NET_SUPPORTED", &atoms.netSupported},
-        {"_NET_WM_STATE", &atoms.netWmState},
-        {"_NET_WM_STATE_SKIP_TASKBAR", &atoms.netWmStateSkipTaskbar},
-        {"_MOTIF_WM_HINTS", &atoms.motifWmHints},
-    };
-    xcb_intern_atom_cookie_t cookies[std::size(table)];
-    for (size_t i = 0; i < std::size(table); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(table[i].name)), table[i].name);
-    bool complete = true;
-    for (size_t i = 0; i < std::size(table); ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        if (reply)
-            *table[i].atom = reply->atom;
-        else
-            complete = false;
-        std::free(reply);
-    }
-    return complete;
+    using rootwindow::Atom;
+    using rootwindow::atom;
+    Atoms atoms;
+    atoms.wmState = atom(Atom::WmState);
+    atoms.wmChangeState = atom(Atom::WmChangeState);
+    atoms.wmProtocols = atom(Atom::WmProtocols);
+    atoms.wmDeleteWindow = atom(Atom::WmDeleteWindow);
+    atoms.wmTakeFocus = atom(Atom::WmTakeFocus);
+    atoms.netWmState = atom(Atom::NetWmState);
+    atoms.netWmStateSkipTaskbar = atom(Atom::NetWmStateSkipTaskbar);
+    atoms.motifWmHints = atom(Atom::MotifWmHints);
+    return atoms;
 }
 
 // The atoms of an ATOM-typed list property from its reply, which is freed; empty when it is
@@ -144,9 +129,9 @@ QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xc
         connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
 }
 
-bool windowManagerKeepsOffTaskBar(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
+bool windowManagerKeepsOffTaskBar(const Atoms &atoms)
 {
-    const QList<xcb_atom_t> supported = atomList(connection, root, atoms.netSupported);
+    const QList<xcb_atom_t> supported = rootwindow::windowManager().supported;
     return supported.contains(atoms.netWmState) && supported.contains(atoms.netWmStateSkipTaskbar);
 }
 
@@ -215,15 +200,21 @@ bool takesPartInEntry(const QWidget *window)
 class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstractNativeEventFilter
 {
 public:
-    X11DesktopEntry(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms, ShapeSupport shape)
-        : m_connection(connection), m_root(root), m_atoms(atoms), m_shape(shape),
+    X11DesktopEntry(xcb_connection_t *connection, const Atoms &atoms)
+        : m_connection(connection), m_atoms(atoms), m_shapeQuestion(connection),
           m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon())
     {
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
         // The X server and the window manager take the window the user waits for first; the
-        // entry follows it at once.
-        runAfterFirstPaint(this, [this] { showOwner(); });
+        // entry follows it at once, and so does the following of the windows' states, which
+        // has nothing to follow before.
+        runAfterFirstPaint(this, [this] {
+            m_painted = true;
+            showOwner();
+            if (m_followUpWanted)
+                followWindowStatesSoon();
+        });
     }
 
     ~X11DesktopEntry() override { remove(); }
@@ -261,7 +252,7 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (m_removed || eventType != "xcb_generic_event_t")
+        if (m_removed || !m_decided || eventType != "xcb_generic_event_t")
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
@@ -272,6 +263,18 @@ public:
                 if (notify->window == m_ownerId && !m_ownerTakesInput)
                     QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
                 followWindowStatesSoon();
+            } else if (notify->atom == m_atoms.netWmState) {
+                // Qt reads a window's states back whenever they change. The change that the
+                // mark of a window not yet mapped makes tells it nothing, since Qt writes its
+                // own states over it before mapping the window, so it is not passed on. It is
+                // the one made by the request that added the mark, before anything else
+                // could change the states of a window no one else knows yet.
+                const auto mark = m_markNotices.constFind(notify->window);
+                if (mark != m_markNotices.cend()) {
+                    const bool ours = *mark == notify->sequence;
+                    m_markNotices.erase(mark);
+                    return ours;
+                }
             }
             return false;
         }
@@ -305,15 +308,34 @@ protected:
             auto *widget = static_cast<QWidget *>(watched);
             if (widget->isWindow())
                 keepOffTaskBar(widget);
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
+            // Withdrawn, the window loses its mark; minimised, it keeps it.
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->internalWinId())
+                m_marked.remove(static_cast<xcb_window_t>(widget->internalWinId()));
         }
         return false;
     }
 
 private:
+    // Whether the window manager can keep windows off its task bar, decided when it first
+    // matters: the answer was asked for when the application started. Without that support
+    // every window keeps its ordinary entry.
+    bool supported()
+    {
+        if (!m_decided) {
+            m_decided = true;
+            if (!windowManagerKeepsOffTaskBar(m_atoms))
+                remove();
+        }
+        return !m_removed;
+    }
+
     void showOwner()
     {
-        if (m_removed || m_owner)
+        if (m_removed || m_owner || !supported())
             return;
+        m_shape = m_shapeQuestion.answer();
         m_owner = std::make_unique<QWindow>();
         m_owner->setObjectName(QStringLiteral("desktopEntry"));
         // The program's window is active by now, and the entry's window appearing must not
@@ -378,32 +400,45 @@ private:
 
     void keepOffTaskBar(QWidget *window)
     {
-        if (m_removed || !takesPartInEntry(window))
+        if (m_removed || !takesPartInEntry(window) || !supported())
             return;
         const auto id = static_cast<xcb_window_t>(window->winId());
-        if (id == m_ownerId)
+        if (id == m_ownerId || m_marked.contains(id))
             return;
         // Before the window maps, so that Qt writes WM_TRANSIENT_FOR for it.
         if (m_mainWindow && window != m_mainWindow && window->windowHandle() && m_mainWindow->windowHandle()
             && !window->windowHandle()->transientParent())
             window->windowHandle()->setTransientParent(m_mainWindow->windowHandle());
-        // Both properties are asked for at once: this runs before each window is mapped, the
-        // main window's first showing too, where every wait for the X server counts.
+        // A window shown for the first time has never been mapped: the mark is added to what
+        // the property holds without asking for it. This is the main window's first showing,
+        // where every wait for the X server counts; the window manager reads the property when
+        // the window maps, and Qt adds its own states to it then.
+        if (!m_seen.contains(id)) {
+            m_seen.insert(id);
+            m_marked.insert(id);
+            const xcb_void_cookie_t mark = xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, id,
+                                                               m_atoms.netWmState, XCB_ATOM_ATOM, 32, 1,
+                                                               &m_atoms.netWmStateSkipTaskbar);
+            m_markNotices.insert(id, uint16_t(mark.sequence));
+            xcb_flush(m_connection);
+            return;
+        }
+        // Both properties are asked for at once.
         const xcb_get_property_cookie_t statesCookie =
             xcb_get_property(m_connection, 0, id, m_atoms.netWmState, XCB_ATOM_ATOM, 0, 4096);
         const uint32_t wmState = wmStates({id}).value(0, NoState);
         QList<xcb_atom_t> states = atomList(xcb_get_property_reply(m_connection, statesCookie, nullptr));
+        m_marked.insert(id);
         if (states.contains(m_atoms.netWmStateSkipTaskbar))
             return;
         if (wmState == NoState) {
-            // Not mapped yet: the window manager reads the property when the window maps, and
-            // Qt adds its own states to it then.
+            // Not mapped now, as above.
             states.append(m_atoms.netWmStateSkipTaskbar);
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.netWmState, XCB_ATOM_ATOM, 32,
                                 static_cast<uint32_t>(states.size()), states.constData());
         } else {
             // A managed window's states belong to the window manager; it is asked instead.
-            sendToRoot(id, m_atoms.netWmState,
+            rootwindow::sendToRoot(id, m_atoms.netWmState,
                        {NetWmStateAdd, m_atoms.netWmStateSkipTaskbar, XCB_ATOM_NONE, SourceApplication, 0});
         }
         xcb_flush(m_connection);
@@ -442,25 +477,15 @@ private:
         return states;
     }
 
-    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
-    {
-        xcb_client_message_event_t message;
-        std::memset(&message, 0, sizeof message);
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = type;
-        std::copy(data.begin(), data.end(), message.data.data32);
-        xcb_send_event(m_connection, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
-    }
-
     void followWindowStatesSoon()
     {
         // Several windows change together; one look after Qt has seen them all is enough.
         if (m_followUpPending)
             return;
+        if (!m_painted) {
+            m_followUpWanted = true;
+            return;
+        }
         m_followUpPending = true;
         QMetaObject::invokeMethod(this, [this] { followWindowStates(); }, Qt::QueuedConnection);
     }
@@ -488,7 +513,7 @@ private:
             m_askedToRestore.clear();
             for (qsizetype i = 0; i < windows.size(); ++i) {
                 if (states.at(i) == NormalState && !m_askedToIconify.contains(windows.at(i))) {
-                    sendToRoot(windows.at(i), m_atoms.wmChangeState, {IconicState});
+                    rootwindow::sendToRoot(windows.at(i), m_atoms.wmChangeState, {IconicState});
                     m_askedToIconify.insert(windows.at(i));
                 }
             }
@@ -537,9 +562,18 @@ private:
     }
 
     xcb_connection_t *m_connection;
-    xcb_window_t m_root;
     Atoms m_atoms;
+    ShapeQuestion m_shapeQuestion;
     ShapeSupport m_shape;
+    bool m_decided = false;
+    bool m_painted = false;
+    bool m_followUpWanted = false;
+    // Windows seen about to show, and those of them marked and not withdrawn since.
+    QSet<xcb_window_t> m_seen;
+    QSet<xcb_window_t> m_marked;
+    // The sequence number of the request that marked a window on its first showing, until
+    // the notice of that change comes.
+    QHash<xcb_window_t, uint16_t> m_markNotices;
     QString m_title;
     QIcon m_icon;
     std::unique_ptr<QWindow> m_owner;
@@ -558,28 +592,15 @@ private:
 
 std::unique_ptr<DesktopEntry> createX11DesktopEntry()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t *connection = rootwindow::connection();
+    if (!connection || rootwindow::root() == XCB_WINDOW_NONE)
         return nullptr;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    // The shape extension is known from the connection's start; whether the window manager
+    // takes part is known when the first window shows.
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (!shape || !shape->present)
         return nullptr;
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    if (!screens.rem)
-        return nullptr;
-    // Desktops with a task bar run one screen per display (several monitors share it).
-    const xcb_window_t root = screens.data->root;
-    // This runs while the program starts: the shape extension's version is asked for with
-    // the atoms, in one wait for the X server instead of two.
-    ShapeQuestion shapeQuestion(connection);
-    Atoms atoms;
-    if (!internAtoms(connection, atoms) || !windowManagerKeepsOffTaskBar(connection, root, atoms))
-        return nullptr;
-    const ShapeSupport shape = shapeQuestion.answer();
-    if (!shape.bounding)
-        return nullptr;
-    return std::make_unique<X11DesktopEntry>(connection, root, atoms, shape);
+    return std::make_unique<X11DesktopEntry>(connection, knownAtoms());
 }
 
 #else
