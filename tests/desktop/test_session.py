@@ -208,6 +208,50 @@ class NoDisplayTest(unittest.TestCase):
                         self.assertIn(extra["DISPLAY"], lines[0], "%s: the line names the display" % name)
                     self.assertEqual(result.stdout, b"", name)
 
+    def test_display_that_refuses_the_program(self):
+        """An X server that listens but lets in only holders of its key: the program, without
+        the key, is refused by the server and says it cannot open the display, as where none
+        listens, instead of aborting in Qt."""
+        with tempfile.TemporaryDirectory() as home:
+            key = os.path.join(home, "serverkey")
+            name = b"MIT-MAGIC-COOKIE-1"
+            cookie = os.urandom(16)
+            # One entry of the authority file format for any address and display.
+            with open(key, "wb") as f:
+                f.write((0xFFFF).to_bytes(2, "big"))
+                for field in (b"", b"", name, cookie):
+                    f.write(len(field).to_bytes(2, "big") + field)
+            server = None
+            for number in range(desktop.FIRST_DISPLAY, desktop.LAST_DISPLAY + 1):
+                if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+                    continue
+                read_end, write_end = os.pipe()
+                server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-auth", key,
+                                           "-nolisten", "tcp"], pass_fds=(write_end,),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                os.close(write_end)
+                with os.fdopen(read_end) as answer:
+                    if answer.readline().strip() == str(number):
+                        break
+                desktop._stop(server)
+                server = None
+            self.assertIsNotNone(server, "a free display for the server")
+            try:
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "LANG": "C.UTF-8",
+                       "XDG_RUNTIME_DIR": home, "DISPLAY": ":%d" % number,
+                       "XAUTHORITY": os.path.join(home, "nokey")}
+                result = subprocess.run([desktop.program_path()], env=env, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=desktop.DEFAULT_TIMEOUT)
+            finally:
+                desktop._stop(server)
+            said = result.stderr.decode("utf-8", "replace")
+            self.assertEqual(result.returncode, 1, "exit code; it said %r" % said)
+            # The X library adds the server's reason on a line of its own.
+            self.assertEqual(said.strip().splitlines()[-1], 'tabli: Die Anzeige ":%d" lässt sich nicht öffnen.' % number,
+                             said)
+            self.assertNotIn("platform plugin", said)
+            self.assertEqual(result.stdout, b"")
+
 
 if __name__ == "__main__":
     desktop.main()

@@ -172,6 +172,7 @@ private:
 Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
+    session::displayOpened();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
     composekeys::takeOver(this);

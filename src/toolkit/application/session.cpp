@@ -15,15 +15,100 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
+#include <memory>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
+const char *g_programName = nullptr;
+
+// The one line that says no display can be opened.
+void sayNoDisplay()
+{
+    const char *slash = std::strrchr(g_programName, '/');
+    const char *name = slash ? slash + 1 : g_programName;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        std::fprintf(stderr, "%s: Keine Anzeige: DISPLAY ist nicht gesetzt, und kein Wayland-Compositor ist erreichbar.\n",
+                     name);
+    else
+        std::fprintf(stderr, "%s: Die Anzeige \"%s\" lässt sich nicht öffnen.\n", name, display.constData());
+}
+
+bool socketListens(const char *path, bool abstract)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    const size_t length = std::strlen(path);
+    if (offset + length >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path + offset, path, length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + offset + length + (abstract ? 0 : 1));
+    const bool listens = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    ::close(fd);
+    return listens;
+}
+
+#if defined(TABLI_HAVE_XCB)
+// Messages Qt gives while it opens the display, held back until it has opened it.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler g_previousHandler = nullptr;
+QList<HeldMessage> *g_heldMessages = nullptr;
+
+void holdMessageWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        // Qt could not open the display after all: the X server refused the program.
+        sayNoDisplay();
+        std::fflush(nullptr);
+        ::_exit(1);
+    }
+    if (type == QtFatalMsg) {
+        // Anything else ends the program as Qt would, with what it said before.
+        qInstallMessageHandler(g_previousHandler);
+        for (const HeldMessage &message : std::as_const(*g_heldMessages)) {
+            const QMessageLogContext held(nullptr, 0, nullptr, message.category.constData());
+            qt_message_output(message.type, held, message.text);
+        }
+        qt_message_output(type, context, text);
+        return;
+    }
+    g_heldMessages->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+#endif
+
+// Whether an X server can be reached where the X library would connect. A display on this
+// computer is looked for by its socket alone, and opening it is left to Qt, whose connection
+// the program uses: a second connection's handshake would delay the start. Should the X server
+// refuse the program all the same, Qt's giving up is told in the program's own line.
 bool xServerReachable()
 {
 #if defined(TABLI_HAVE_XCB)
+    char *host = nullptr;
+    int number = 0;
+    if (xcb_parse_display(nullptr, &host, &number, nullptr)) {
+        const bool local = !host[0] || std::strcmp(host, "unix") == 0;
+        std::free(host);
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        if (local && (socketListens(path.constData(), true) || socketListens(path.constData(), false))) {
+            g_heldMessages = new QList<HeldMessage>;
+            g_previousHandler = qInstallMessageHandler(holdMessageWhileOpening);
+            return true;
+        }
+    }
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
@@ -51,17 +136,7 @@ bool waylandReachable()
             return false;
         path = runtime + '/' + path;
     }
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool reachable = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return reachable && waylandPluginInstalled();
+    return socketListens(path.constData(), false) && waylandPluginInstalled();
 }
 
 bool platformReachable(const QByteArray &candidate)
@@ -97,6 +172,7 @@ namespace session {
 
 bool chooseDisplay(const char *programName)
 {
+    g_programName = programName;
     QList<QByteArray> candidates = qgetenv("QT_QPA_PLATFORM").split(';');
     candidates.removeAll(QByteArray());
     if (candidates.isEmpty())
@@ -107,15 +183,22 @@ bool chooseDisplay(const char *programName)
             return true;
         }
     }
-    const char *slash = std::strrchr(programName, '/');
-    const char *name = slash ? slash + 1 : programName;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        std::fprintf(stderr, "%s: Keine Anzeige: DISPLAY ist nicht gesetzt, und kein Wayland-Compositor ist erreichbar.\n",
-                     name);
-    else
-        std::fprintf(stderr, "%s: Die Anzeige \"%s\" lässt sich nicht öffnen.\n", name, display.constData());
+    sayNoDisplay();
     return false;
+}
+
+void displayOpened()
+{
+#if defined(TABLI_HAVE_XCB)
+    if (!g_heldMessages)
+        return;
+    qInstallMessageHandler(g_previousHandler);
+    const std::unique_ptr<QList<HeldMessage>> held(std::exchange(g_heldMessages, nullptr));
+    for (const HeldMessage &message : std::as_const(*held)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+#endif
 }
 
 void joinSession(QGuiApplication *app, const char *programName)

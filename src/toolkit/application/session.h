@@ -13,6 +13,9 @@ namespace session {
 // line on standard error and returns false.
 bool chooseDisplay(const char *programName);
 
+// Called once the application object has opened the display chosen, first thing.
+void displayOpened();
+
 // Called once the application object exists. A session manager that asks is told the program
 // agrees to end without asking the user, and that it is never to be started again, since it
 // keeps nothing between runs; the session's end itself arrives as a quit request. When the
