@@ -28,6 +28,7 @@ constexpr uint32_t MotifDecorTitle = 1u << 3;
 // How long a window manager that says it answers frame-extent requests may take. It only
 // runs out for one that does not keep its word; the frame is then applied once it is known.
 constexpr int FrameExtentsDeadlineMs = 1000;
+constexpr unsigned long FrameExtentsLookIntervalUs = 50;
 
 using rootwindow::Atom;
 using rootwindow::atom;
@@ -95,10 +96,12 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
         return frame;
 
     // The answer is a property on the window. Qt reads the window's events on its own, so the
-    // property is looked at until it is there.
+    // property is looked at until it is there. A window manager answers within a fraction of a
+    // millisecond, and the window waits for it: it is looked at often, since a look costs the
+    // X server little.
     const QDeadlineTimer deadline(FrameExtentsDeadlineMs);
     while (!deadline.hasExpired()) {
-        QThread::usleep(500);
+        QThread::usleep(FrameExtentsLookIntervalUs);
         extentsCookie = askExtents();
         if ((frame = frameFrom(values(xcb_get_property_reply(c, extentsCookie, nullptr), XCB_ATOM_CARDINAL))))
             return frame;
