@@ -228,7 +228,8 @@ class NoDisplayTest(unittest.TestCase):
                 read_end, write_end = os.pipe()
                 server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-auth", key,
                                            "-nolisten", "tcp"], pass_fds=(write_end,),
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                          start_new_session=True)
                 os.close(write_end)
                 with os.fdopen(read_end) as answer:
                     if answer.readline().strip() == str(number):
