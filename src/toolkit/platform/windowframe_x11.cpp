@@ -28,7 +28,11 @@ constexpr uint32_t MotifDecorTitle = 1u << 3;
 // How long a window manager that says it answers frame-extent requests may take. It only
 // runs out for one that does not keep its word; the frame is then applied once it is known.
 constexpr int FrameExtentsDeadlineMs = 1000;
+// Looks at the answer come often while a window manager answers as they do, within a
+// fraction of a millisecond, and seldom once it is late, so that a slow one is not flooded.
 constexpr unsigned long FrameExtentsLookIntervalUs = 50;
+constexpr unsigned long FrameExtentsLateLookIntervalUs = 1000;
+constexpr int FrameExtentsPromptMs = 5;
 
 using rootwindow::Atom;
 using rootwindow::atom;
@@ -96,12 +100,11 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
         return frame;
 
     // The answer is a property on the window. Qt reads the window's events on its own, so the
-    // property is looked at until it is there. A window manager answers within a fraction of a
-    // millisecond, and the window waits for it: it is looked at often, since a look costs the
-    // X server little.
+    // property is looked at until it is there.
     const QDeadlineTimer deadline(FrameExtentsDeadlineMs);
+    const QDeadlineTimer prompt(FrameExtentsPromptMs);
     while (!deadline.hasExpired()) {
-        QThread::usleep(FrameExtentsLookIntervalUs);
+        QThread::usleep(prompt.hasExpired() ? FrameExtentsLateLookIntervalUs : FrameExtentsLookIntervalUs);
         extentsCookie = askExtents();
         if ((frame = frameFrom(values(xcb_get_property_reply(c, extentsCookie, nullptr), XCB_ATOM_CARDINAL))))
             return frame;
