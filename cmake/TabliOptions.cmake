@@ -5,6 +5,14 @@
 # the benchmarks.
 add_library(tabli_options INTERFACE)
 target_compile_options(tabli_options INTERFACE -Wall -Wextra)
+# Relative relocations packed into a bitmap: the program's relocation table shrinks from some
+# 55 KB to some 30 KB, all of which is read into memory at every start, and the loader has less
+# to walk through. Left out where the linker does not know the option.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TABLI_LINKER_PACKS_RELOCATIONS)
+if(TABLI_LINKER_PACKS_RELOCATIONS)
+  target_link_options(tabli_options INTERFACE "LINKER:-z,pack-relative-relocs")
+endif()
 if(TABLI_SANITIZE)
   target_compile_options(tabli_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
