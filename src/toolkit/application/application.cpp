@@ -15,6 +15,8 @@
 #include "platform/windowplace_x11.h"
 
 #include <QFileInfo>
+#include <QIconEngine>
+#include <QPainter>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <fcntl.h>
@@ -129,14 +132,60 @@ public:
         default:
             return QProxyStyle::standardIcon(which, option, widget);
         }
-        QIcon icon;
-        for (const int size : std::as_const(sizes)) {
-            const QImage picture = loadPictureFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + stem.arg(size));
-            if (!picture.isNull())
-                icon.addPixmap(QPixmap::fromImage(picture));
-        }
-        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+        // Every menu bar and tool bar is given the button when it is made, and the main window
+        // shows none at start-up: the pictures are read when a button is first drawn or measured.
+        return QIcon(new DeferredIcon([which, stem, sizes] {
+            QIcon icon;
+            for (const int size : sizes) {
+                const QImage picture = loadPictureFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + stem.arg(size));
+                if (!picture.isNull())
+                    icon.addPixmap(QPixmap::fromImage(picture));
+            }
+            if (icon.isNull()) {
+                const std::unique_ptr<QStyle> qtStyle(QStyleFactory::create(QStringLiteral("Windows")));
+                icon = qtStyle->standardIcon(which);
+            }
+            return icon;
+        }));
     }
+
+private:
+    // An icon made on its first use; copies share the one made.
+    class DeferredIcon : public QIconEngine
+    {
+    public:
+        explicit DeferredIcon(std::function<QIcon()> make) : m_state(std::make_shared<State>(State{std::move(make), {}, false})) {}
+
+        void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+        {
+            icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        }
+        QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override { return icon().pixmap(size, mode, state); }
+        QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override { return icon().actualSize(size, mode, state); }
+        QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }
+        bool isNull() override { return icon().isNull(); }
+        QString key() const override { return QStringLiteral("DeferredIcon"); }
+        QIconEngine *clone() const override { return new DeferredIcon(*this); }
+
+    private:
+        struct State
+        {
+            std::function<QIcon()> make;
+            QIcon icon;
+            bool made;
+        };
+
+        const QIcon &icon()
+        {
+            if (!m_state->made) {
+                m_state->icon = m_state->make();
+                m_state->made = true;
+            }
+            return m_state->icon;
+        }
+
+        std::shared_ptr<State> m_state;
+    };
 };
 
 // Qt's German texts for the toolkit's own words, read from Qt's translation file when the
