@@ -109,16 +109,6 @@ void GridScrollBar::paintEvent(QPaintEvent *event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect box = boxRect();
-    // Until the box first moves by itself, the bar is pressed or disabled, nothing is cached:
-    // the bar is drawn straight from the style, in the steps the caches are drawn in, so that
-    // a window that is never scrolled keeps no copy of its bars' pixels. A disabled box is a
-    // pattern whose dots line up with the cached picture's origin, so it is drawn from there.
-    if (m_trough.isNull() && !boxOnly && !m_pressed && (option.state & QStyle::State_Enabled)) {
-        QPainter painter(this);
-        drawPlain(option, box, painter);
-        m_paintedBox = box;
-        return;
-    }
     // The trough lies under everything: arrows and a box squeezed into a few pixels (a bar
     // shorter than its two arrows, or with less room for the box than its length) leave some
     // of their pixels to what is under them.
@@ -180,23 +170,6 @@ void GridScrollBar::drawCaches(QStyleOptionSlider option, const QRect &box)
         style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &boxPainter, this);
     }
     m_cachedLook = lookOf(option);
-}
-
-// The trough, the arrows over it and the unpressed box, as the caches have them.
-void GridScrollBar::drawPlain(const QStyleOptionSlider &option, const QRect &box, QPainter &painter) const
-{
-    QStyleOptionSlider plain = option;
-    plain.state &= ~(QStyle::State_Sunken | QStyle::State_MouseOver);
-    plain.activeSubControls = QStyle::SC_None;
-    plain.rect = rect();
-    style()->drawControl(QStyle::CE_ScrollBarSubPage, &plain, &painter, this);
-    QStyleOptionSlider arrows = option;
-    arrows.subControls = QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarAddLine;
-    style()->drawComplexControl(QStyle::CC_ScrollBar, &arrows, &painter, this);
-    if (!box.isNull()) {
-        plain.rect = box;
-        style()->drawControl(QStyle::CE_ScrollBarSlider, &plain, &painter, this);
-    }
 }
 
 bool GridScrollBar::cachesFit(const QStyleOptionSlider &option, const QRect &box) const

@@ -47,7 +47,6 @@ protected:
 
 private:
     void drawCaches(QStyleOptionSlider option, const QRect &box);
-    void drawPlain(const QStyleOptionSlider &option, const QRect &box, QPainter &painter) const;
     bool cachesFit(const QStyleOptionSlider &option, const QRect &box) const;
     static QPair<qint64, int> lookOf(const QStyleOptionSlider &option);
     QRect partRect(QStyle::SubControl part) const;
