@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libxcb1-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev
+  libxcb1-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev libfontconfig-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Making the Debian package: dpkg-shlibdeps finds the libraries' packages, file finds the

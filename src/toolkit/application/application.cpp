@@ -5,6 +5,7 @@
 #include "platform/afterfirstpaint.h"
 #include "platform/composekeys_x11.h"
 #include "platform/desktopentry_x11.h"
+#include "platform/fontconfiguration.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
 #include "layout/formdescription.h"
@@ -102,6 +103,9 @@ char **programArguments(const char *programName)
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     composekeys::holdBack();
+    // The environment is settled for the application object: the font configuration can be
+    // read meanwhile.
+    fonts::startReadingConfiguration();
     g_argv[0] = const_cast<char *>(programName);
     return g_argv;
 }
@@ -221,6 +225,8 @@ private:
 Application::Application(const char *programName)
     : QApplication(g_argc, programArguments(programName))
 {
+    // Long read by now: it ends before the environment changes again.
+    fonts::finishReadingConfiguration();
     session::displayOpened();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
