@@ -41,6 +41,7 @@ REQUIRED_TOOLS = {
     "xdotool": "xdotool",
     "xprop": "x11-utils",
     "xwininfo": "x11-utils",
+    "xev": "x11-utils",
     "wmctrl": "wmctrl",
     "import": "imagemagick",
     "convert": "imagemagick",

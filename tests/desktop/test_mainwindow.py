@@ -102,6 +102,43 @@ class MainWindowTest(desktop.DesktopTestCase):
                 program.signal(signal.SIGKILL)
                 program.wait_exit()
 
+    def test_a_launchers_start_up_notice_is_ended_and_nothing_else_changes(self):
+        # A launcher that shows a busy cursor until the program's window comes hands its
+        # notice down in DESKTOP_STARTUP_ID; the program's first window ends it with a message
+        # on the root window. Such a start reads the font configuration at the first font, not
+        # while the display opens, and must look the same.
+        def heard(spy):
+            with open(spy.log, errors="replace") as f:
+                return f.read()
+
+        def notices(spy):
+            return heard(spy).count("_NET_STARTUP_INFO_BEGIN")
+
+        # xev reports what reaches the root window, each event as it comes.
+        spy = self.desktop.run(["stdbuf", "-oL", "xev", "-root", "-event", "property"])
+        # Listening once it reports a root property set after it started.
+        def listening():
+            self.desktop.xprop("-root", "-f", "_TABLI_SPY", "8s", "-set", "_TABLI_SPY", "1")
+            return "_TABLI_SPY" in heard(spy)
+        desktop.wait_until(listening, message="xev to listen on the root window", interval=0.05)
+
+        program, window = self.open_main_window()
+        self.assert_outer_geometry(program, window, "plain start")
+        plain = self.settled_picture(window)
+        self.assertEqual(notices(spy), 0, "a plain start sends no start-up message")
+        program.signal(signal.SIGKILL)
+        program.wait_exit()
+
+        program = self.start_program(env={"DESKTOP_STARTUP_ID": "tabli-launcher-4711_TIME1234"})
+        window = program.wait_titled(CAPTION)
+        self.assert_outer_geometry(program, window, "start with a start-up notice")
+        desktop.wait_until(lambda: notices(spy) > 0, message="the start-up notice to be ended")
+        self.assertEqual(self.settled_picture(window).rgb, plain.rgb,
+                         "the window looks the same when started with a start-up notice")
+        program.signal(signal.SIGKILL)
+        program.wait_exit()
+        spy.kill()
+
     def settled_picture(self, window):
         """The window's outer frame from screenshots, once two in a row agree."""
         last = [None]
