@@ -27,9 +27,8 @@ bool isBlank(uchar b)
     return b == ' ' || b == '\t' || isBreak(b);
 }
 
-// There is one step of undo, and a run of typing is one step: typing on where the last typing
-// stopped adds to it.
-constexpr bool typingStep = true;
+// How often a drag held past the edge of the text moves the selection on by itself.
+constexpr int dragScrollInterval = 100;
 
 } // namespace
 
@@ -62,6 +61,7 @@ void TInplaceEdit::bind(TextBuffer *text)
 {
     m_text = text;
     reload();
+    m_viewAsDrawn = true;
 }
 
 void TInplaceEdit::unbind()
@@ -69,12 +69,15 @@ void TInplaceEdit::unbind()
     m_text = nullptr;
     m_undo = UndoStep();
     m_anchor = m_caret = m_lineStart = m_lineEnd = m_first = 0;
-    m_selecting = false;
+    m_viewAsDrawn = false;
+    stopDragging();
 }
 
 void TInplaceEdit::reload()
 {
     m_undo = UndoStep();
+    m_viewAsDrawn = false;
+    stopDragging();
     m_first = 0;
     m_lineStart = m_lineEnd = 0;
     setSelection(0, size());
@@ -144,6 +147,20 @@ qsizetype TInplaceEdit::nextWordStart(qsizetype pos) const
     return pos;
 }
 
+std::pair<qsizetype, qsizetype> TInplaceEdit::segmentAround(qsizetype pos, qsizetype lineStart, qsizetype lineEnd) const
+{
+    if (pos < lineStart || pos >= lineEnd)
+        return {pos, pos};
+    const bool blank = isBlank(m_text->at(pos));
+    qsizetype start = pos;
+    qsizetype end = pos;
+    while (start > lineStart && isBlank(m_text->at(start - 1)) == blank)
+        --start;
+    while (end < lineEnd && isBlank(m_text->at(end)) == blank)
+        ++end;
+    return {start, end};
+}
+
 // The caret's line is found again only when the caret has left it; along the line, the
 // known ends suffice.
 void TInplaceEdit::findCaretLine()
@@ -176,8 +193,18 @@ void TInplaceEdit::scrollToCaret()
     const int room = std::max(textWidth(), 1);
     // Measured no further than the box is wide.
     const qsizetype fitting = glyphs().fit(*m_text, m_first, room);
-    if (m_caret <= m_first + fitting && (m_caret < m_first + fitting || glyphs().width(*m_text, m_first, m_caret) < room))
+    if (m_caret <= m_first + fitting && (m_caret < m_first + fitting || glyphs().width(*m_text, m_first, m_caret) < room)) {
+        // No room is left empty at the right while text is hidden at the left: after a deletion
+        // the line comes back so that its end stands at the edge, as a caret there would.
+        if (m_first > m_lineStart && m_first + glyphs().fit(*m_text, m_first, room, '\r', '\n') >= m_lineEnd) {
+            int used = glyphs().width(*m_text, m_first, m_lineEnd);
+            while (m_first > m_lineStart && used + glyphs().advance(m_text->at(m_first - 1)) < room) {
+                used += glyphs().advance(m_text->at(m_first - 1));
+                --m_first;
+            }
+        }
         return;
+    }
     // The caret is past the right edge: the line is shown so that it stands at the edge.
     qsizetype first = m_caret;
     int used = 0;
@@ -203,7 +230,7 @@ void TInplaceEdit::setCaret(qsizetype caret, bool keepAnchor)
     setSelection(keepAnchor ? m_anchor : caret, caret);
 }
 
-bool TInplaceEdit::replaceSelection(QByteArray bytes, bool typing)
+bool TInplaceEdit::replaceSelection(QByteArray bytes, EditKind kind)
 {
     if (!m_text)
         return false;
@@ -215,26 +242,40 @@ bool TInplaceEdit::replaceSelection(QByteArray bytes, bool typing)
     if (bytes.isEmpty() && removed == 0)
         return false;
 
-    // One step of undo: typing on where the last typing stopped adds to it. What the step
-    // needs is made first and the text changed next, so that memory running out on the way
-    // leaves text and undo as they were.
-    const bool goesOn = typing && removed == 0 && m_undo.valid && m_undo.typing && m_undo.pos + m_undo.length == start;
+    // One step of undo: typing on where the last typing stopped adds to it, and so does
+    // deleting on next to where the last deletion was, forward with Delete and backward with
+    // Backspace. What the step needs is made first and the text changed next, so that memory
+    // running out on the way leaves text and undo as they were.
+    const bool typesOn = kind == EditKind::Typing && removed == 0 && m_undo.valid && m_undo.kind == EditKind::Typing
+        && m_undo.pos + m_undo.length == start;
+    const bool deletesOn = kind == EditKind::Deleting && bytes.isEmpty() && m_undo.valid
+        && m_undo.kind == EditKind::Deleting && m_undo.length == 0
+        && (start == m_undo.pos || start + removed == m_undo.pos);
+    const bool goesOn = typesOn || deletesOn;
     UndoStep step;
     if (!goesOn) {
         step.valid = true;
-        step.typing = typing;
+        step.kind = kind;
         step.pos = start;
         step.length = bytes.size();
         step.removed = m_text->mid(start, removed);
+    } else if (deletesOn) {
+        // Deleting takes nothing the text needs, so the step grows before the text changes.
+        const QByteArray deleted = m_text->mid(start, removed);
+        if (start == m_undo.pos)
+            m_undo.removed.append(deleted);
+        else
+            m_undo.removed.prepend(deleted);
+        m_undo.pos = start;
     }
     // Along the caret's line, its end moves by what changed; a change with a line break in it
     // or reaching past the line makes the line be found again.
     const bool alongLine = start >= m_lineStart && start + removed <= m_lineEnd
         && !bytes.contains('\r') && !bytes.contains('\n');
     m_text->replace(start, removed, bytes);
-    if (goesOn)
+    if (typesOn)
         m_undo.length += bytes.size();
-    else
+    else if (!goesOn)
         m_undo = std::move(step);
     if (alongLine)
         m_lineEnd += bytes.size() - removed;
@@ -249,6 +290,7 @@ bool TInplaceEdit::replaceSelection(QByteArray bytes, bool typing)
 
 void TInplaceEdit::changed()
 {
+    m_viewAsDrawn = false;
     restartBlinking();
     update();
     emit textEdited();
@@ -256,7 +298,7 @@ void TInplaceEdit::changed()
 
 void TInplaceEdit::insertTyped(const QString &text)
 {
-    replaceSelection(codepage::fromUnicode(text), typingStep);
+    replaceSelection(codepage::fromUnicode(text), EditKind::Typing);
 }
 
 void TInplaceEdit::undo()
@@ -283,7 +325,7 @@ void TInplaceEdit::cut()
     if (!hasSelection())
         return;
     copy();
-    replaceSelection(QByteArray(), false);
+    replaceSelection(QByteArray(), EditKind::Deleting);
 }
 
 void TInplaceEdit::copy() const
@@ -292,24 +334,33 @@ void TInplaceEdit::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
-void TInplaceEdit::paste()
+void TInplaceEdit::paste(QClipboard::Mode mode)
 {
     if (!m_text)
         return;
     // No more of the clipboard's text is converted than the box has room for.
     const qsizetype room = maxLength - (size() - (selectionEnd() - selectionStart()));
-    replaceSelection(codepage::fromPasted(QApplication::clipboard()->text(), room), false);
+    replaceSelection(codepage::fromPasted(QApplication::clipboard()->text(mode), room), EditKind::Other);
 }
 
 void TInplaceEdit::deleteSelection()
 {
     if (hasSelection())
-        replaceSelection(QByteArray(), false);
+        replaceSelection(QByteArray(), EditKind::Deleting);
 }
 
 void TInplaceEdit::selectAll()
 {
     setSelection(0, size());
+    offerSelection();
+}
+
+// A copy of the selection, which stays what was selected when the selection changes later.
+void TInplaceEdit::offerSelection() const
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 bool TInplaceEdit::event(QEvent *event)
@@ -358,6 +409,7 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
     event->accept();
     if (!m_text)
         return;
+    m_viewAsDrawn = false;
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -368,7 +420,7 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ctrl)
-            replaceSelection(QByteArrayLiteral("\r\n"), false);
+            replaceSelection(QByteArrayLiteral("\r\n"), EditKind::Other);
         else
             emit enterPressed();
         return;
@@ -377,6 +429,11 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
     case Qt::Key_F2:
         if (!ctrl)
             moveCaretToEnd();
+        return;
+    case Qt::Key_F10:
+        // Shift+F10 is the keyboard's other way to the context menu, beside the Menu key.
+        if (shift && !ctrl && !alt)
+            showContextMenuAtCaret();
         return;
     case Qt::Key_Left:
         if (alt)
@@ -387,6 +444,8 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
             setCaret(selectionStart(), false);
         else
             setCaret(previousStop(m_caret), shift);
+        if (shift)
+            offerSelection();
         return;
     case Qt::Key_Right:
         if (alt)
@@ -397,14 +456,22 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
             setCaret(selectionEnd(), false);
         else
             setCaret(nextStop(m_caret), shift);
+        if (shift)
+            offerSelection();
         return;
     case Qt::Key_Home:
-        if (!alt)
-            setCaret(ctrl ? 0 : m_lineStart, shift);
+        if (alt)
+            return;
+        setCaret(ctrl ? 0 : m_lineStart, shift);
+        if (shift)
+            offerSelection();
         return;
     case Qt::Key_End:
-        if (!alt)
-            setCaret(ctrl ? size() : m_lineEnd, shift);
+        if (alt)
+            return;
+        setCaret(ctrl ? size() : m_lineEnd, shift);
+        if (shift)
+            offerSelection();
         return;
     case Qt::Key_Backspace:
         if (alt && !ctrl && !shift) {
@@ -412,7 +479,7 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
         } else if (!ctrl && !alt) {
             if (!hasSelection())
                 m_anchor = previousStop(m_caret);
-            replaceSelection(QByteArray(), false);
+            replaceSelection(QByteArray(), EditKind::Deleting);
         }
         return;
     case Qt::Key_Delete:
@@ -423,7 +490,7 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
         } else {
             if (!hasSelection())
                 m_anchor = nextStop(m_caret);
-            replaceSelection(QByteArray(), false);
+            replaceSelection(QByteArray(), EditKind::Deleting);
         }
         return;
     case Qt::Key_Insert:
@@ -547,25 +614,130 @@ qsizetype TInplaceEdit::positionAt(int x) const
     return pos;
 }
 
+qsizetype TInplaceEdit::characterAt(int x) const
+{
+    if (!m_text)
+        return 0;
+    if (x < textInset)
+        return m_first > m_lineStart ? previousStop(m_first) : m_first;
+    int used = textInset;
+    qsizetype pos = m_first;
+    while (pos < m_lineEnd) {
+        const int advance = glyphs().advance(m_text->at(pos));
+        if (x < used + advance)
+            break;
+        used += advance;
+        ++pos;
+        if (used > width() - textInset)
+            break;
+    }
+    return pos;
+}
+
+qsizetype TInplaceEdit::characterAtAsDrawn(int x) const
+{
+    int used = textInset;
+    qsizetype pos = 0;
+    while (pos < size()) {
+        const int advance = glyphs().advance(m_text->at(pos));
+        if (x < used + advance || used > width())
+            break;
+        used += advance;
+        ++pos;
+    }
+    return pos;
+}
+
 void TInplaceEdit::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
+    m_viewAsDrawn = false;
     m_selecting = true;
+    m_selectingWords = false;
     setCaret(positionAt(event->position().toPoint().x()), event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TInplaceEdit::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_selecting && event->buttons().testFlag(Qt::LeftButton))
-        setCaret(positionAt(event->position().toPoint().x()), true);
+    if (!m_selecting || !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    const int x = event->position().toPoint().x();
+    if (m_selectingWords)
+        selectWordsTo(characterAt(x));
+    else
+        setCaret(positionAt(x), true);
+    // Held past an edge of the text, the button goes on selecting by itself until it is
+    // released or the pointer comes back.
+    m_dragDirection = x < textInset ? -1 : x >= width() - textInset ? 1 : 0;
+    if (m_dragDirection == 0)
+        m_dragScroll.stop();
+    else if (!m_dragScroll.isActive())
+        m_dragScroll.start(dragScrollInterval, this);
 }
 
 void TInplaceEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_selecting = false;
+    if (event->button() == Qt::LeftButton) {
+        if (m_selecting)
+            offerSelection();
+        stopDragging();
+    } else if (event->button() == Qt::MiddleButton && m_text && rect().contains(event->position().toPoint())
+               && QApplication::clipboard()->supportsSelection()) {
+        // The primary selection goes in at the pointer, by the rules of any paste.
+        setFocus(Qt::MouseFocusReason);
+        m_viewAsDrawn = false;
+        setCaret(positionAt(event->position().toPoint().x()), false);
+        callGuarded([this] { paste(QClipboard::Selection); });
+    }
+}
+
+void TInplaceEdit::stopDragging()
+{
+    m_selecting = false;
+    m_selectingWords = false;
+    m_dragDirection = 0;
+    m_dragScroll.stop();
+}
+
+void TInplaceEdit::selectWordsTo(qsizetype pos)
+{
+    if (pos >= m_wordEnd)
+        setSelection(m_wordStart, pos >= m_lineEnd ? m_lineEnd : segmentAround(pos, m_lineStart, m_lineEnd).second);
+    else if (pos < m_wordStart)
+        setSelection(m_wordEnd, segmentAround(pos, m_lineStart, m_lineEnd).first);
+    else
+        setSelection(m_wordStart, m_wordEnd);
+}
+
+// One step of a drag held past an edge: a character, or a word after a double click, further
+// that way. The view follows the caret.
+void TInplaceEdit::dragScrollStep()
+{
+    if (!m_selecting || !m_text || m_dragDirection == 0) {
+        m_dragScroll.stop();
+        return;
+    }
+    if (m_dragDirection > 0) {
+        if (m_caret >= m_lineEnd)
+            return;
+        if (!m_selectingWords)
+            setCaret(nextStop(m_caret), true);
+        else if (m_caret < m_wordStart)
+            // The selection reaches left of the double-clicked word: its first word goes.
+            selectWordsTo(segmentAround(m_caret, m_lineStart, m_lineEnd).second);
+        else
+            selectWordsTo(m_caret);
+    } else if (!m_selectingWords) {
+        if (m_caret > m_lineStart)
+            setCaret(previousStop(m_caret), true);
+    } else if (m_caret > m_wordEnd) {
+        // The selection reaches right of the double-clicked word: its last word goes.
+        selectWordsTo(segmentAround(m_caret - 1, m_lineStart, m_lineEnd).first - 1);
+    } else if (selectionStart() > m_lineStart) {
+        selectWordsTo(selectionStart() - 1);
+    }
 }
 
 void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -573,25 +745,50 @@ void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_text)
         return;
     setFocus(Qt::MouseFocusReason);
-    qsizetype pos = positionAt(event->position().toPoint().x());
-    if (pos >= m_lineEnd && pos > m_lineStart)
-        --pos;
+    const int x = event->position().toPoint().x();
+    qsizetype lineStart = m_lineStart;
+    qsizetype lineEnd = m_lineEnd;
+    qsizetype pos = 0;
+    if (m_viewAsDrawn && size() > 0) {
+        // The first click opened the editor, which may have scrolled the text since: the word
+        // is found where the grid drew it.
+        pos = std::min(characterAtAsDrawn(x), size() - 1);
+        lineStart = m_text->findEitherBackwards(0, pos, '\r', '\n') + 1;
+        lineEnd = m_text->findEither(pos, size(), '\r', '\n');
+        m_first = lineStart;
+    } else {
+        pos = characterAt(x);
+        if (pos >= m_lineEnd && pos > m_lineStart)
+            --pos;
+    }
+    m_viewAsDrawn = false;
     if (pos >= size()) {
         setCaret(pos, false);
         return;
     }
-    // The word under the pointer, or the blanks there.
-    const bool blank = isBlank(m_text->at(pos));
-    qsizetype start = pos;
-    qsizetype end = pos;
-    while (start > m_lineStart && isBlank(m_text->at(start - 1)) == blank && !isBreak(m_text->at(start - 1)))
-        --start;
-    while (end < m_lineEnd && isBlank(m_text->at(end)) == blank)
-        ++end;
+    // The word under the pointer, or the blanks there; a drag from here goes on by words.
+    const auto [start, end] = segmentAround(pos, lineStart, lineEnd);
+    m_selecting = true;
+    m_selectingWords = true;
+    m_wordStart = start;
+    m_wordEnd = end;
     setSelection(start, end);
 }
 
 void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    showContextMenu(event->globalPos());
+    event->accept();
+}
+
+// Where the Menu key shows the menu: on the caret.
+void TInplaceEdit::showContextMenuAtCaret()
+{
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    showContextMenu(mapToGlobal(at));
+}
+
+void TInplaceEdit::showContextMenu(const QPoint &globalPos)
 {
     // The text box's own menu, in the toolkit's German.
     auto *menu = new QMenu(this);
@@ -610,8 +807,7 @@ void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
     add("Delete", hasSelection(), [this] { deleteSelection(); });
     menu->addSeparator();
     add("Select All", size() > 0, [this] { selectAll(); });
-    menu->popup(event->globalPos());
-    event->accept();
+    menu->popup(globalPos);
 }
 
 void TInplaceEdit::wheelEvent(QWheelEvent *event)
@@ -632,7 +828,7 @@ void TInplaceEdit::focusOutEvent(QFocusEvent *event)
     // A menu opening, or the menu bar taking the keys for its keyboard mode, leaves the box as
     // it is, its caret too: the classic menu loop takes no focus from the window's control.
     m_focusLentToMenu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
-    m_selecting = false;
+    stopDragging();
     if (!m_focusLentToMenu) {
         m_blink.stop();
         m_caretShown = false;
@@ -654,6 +850,10 @@ void TInplaceEdit::restartBlinking()
 
 void TInplaceEdit::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_dragScroll.timerId()) {
+        callGuarded([this] { dragScrollStep(); });
+        return;
+    }
     if (event->timerId() != m_blink.timerId()) {
         QWidget::timerEvent(event);
         return;

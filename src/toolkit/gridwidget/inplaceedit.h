@@ -2,10 +2,13 @@
 
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class TextBuffer;
 class TextGlyphs;
@@ -27,7 +30,14 @@ class TextGlyphs;
 //
 // A double click on the current cell opens the editor with its first press; the second comes
 // on the editor, which selects the word under the pointer. The platform makes that pair a
-// double click by itself, since it counts the clicks of a window, not of a widget.
+// double click by itself, since it counts the clicks of a window, not of a widget. The word is
+// the one the user saw under the pointer: the cell's text as the grid drew it, from its start,
+// even though opening the editor has scrolled it to the end meanwhile.
+//
+// A drag selects; after a double click it selects whole words. Held past an edge of the text,
+// the button keeps the selection growing and the text scrolling by itself. What the user
+// selects becomes the primary selection where the platform has one, and a middle click
+// pastes the primary selection at the pointer, as Ctrl+V pastes the clipboard.
 //
 // The box knows nothing of its grid: it tells what happened by its signals, and the grid decides.
 class TInplaceEdit : public QWidget
@@ -67,7 +77,8 @@ public:
     void undo();
     void cut();
     void copy() const;
-    void paste();
+    // Pastes the clipboard's text, or the primary selection's, over the selection.
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
     void deleteSelection();
     void selectAll();
     bool canUndo() const { return m_undo.valid; }
@@ -103,11 +114,14 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // What a change is, for undo: a run of typing and a run of deleting are one step each.
+    enum class EditKind { Other, Typing, Deleting };
+
     // The one step of undo: the bytes that `length` bytes at `pos` took the place of.
     struct UndoStep
     {
         bool valid = false;
-        bool typing = false;
+        EditKind kind = EditKind::Other;
         qsizetype pos = 0;
         qsizetype length = 0;
         QByteArray removed;
@@ -126,16 +140,32 @@ private:
     qsizetype previousStop(qsizetype pos) const;
     qsizetype wordStart(qsizetype pos) const;
     qsizetype nextWordStart(qsizetype pos) const;
+    // The word, or the run of blanks, that the character at `pos` belongs to, within a line.
+    std::pair<qsizetype, qsizetype> segmentAround(qsizetype pos, qsizetype lineStart, qsizetype lineEnd) const;
 
     // Replaces the selection with `bytes`, cut to what the limit leaves room for. Returns
     // whether anything changed.
-    bool replaceSelection(QByteArray bytes, bool typing);
+    bool replaceSelection(QByteArray bytes, EditKind kind);
     void insertTyped(const QString &text);
     void setCaret(qsizetype caret, bool keepAnchor);
     void setSelection(qsizetype anchor, qsizetype caret);
     void findCaretLine();
     void scrollToCaret();
     qsizetype positionAt(int x) const;
+    // The character under the pointer on the shown line, as positionAt finds the nearest stop.
+    qsizetype characterAt(int x) const;
+    // The character under the pointer in the cell's text as the grid draws it: all of it on one
+    // line, from its first character on.
+    qsizetype characterAtAsDrawn(int x) const;
+    // A drag that began with a double click: the selection is the words from the one
+    // double-clicked to the one with the character `pos`.
+    void selectWordsTo(qsizetype pos);
+    void dragScrollStep();
+    void showContextMenu(const QPoint &globalPos);
+    void showContextMenuAtCaret();
+    void stopDragging();
+    // Makes the selection the primary selection, where the platform has one.
+    void offerSelection() const;
     void restartBlinking();
     // The caret and the selection show while the box has the focus, and while a menu holds it.
     bool looksFocused() const { return hasFocus() || m_focusLentToMenu; }
@@ -151,6 +181,16 @@ private:
     qsizetype m_first = 0;
     UndoStep m_undo;
     bool m_selecting = false;
+    // The drag began with a double click on the word [m_wordStart, m_wordEnd).
+    bool m_selectingWords = false;
+    qsizetype m_wordStart = 0;
+    qsizetype m_wordEnd = 0;
+    // Held past the left (-1) or right (1) edge of the text, the drag goes on by itself.
+    int m_dragDirection = 0;
+    QBasicTimer m_dragScroll;
+    // Bound and neither clicked nor given a key since: what the user saw is the cell as the grid
+    // drew it.
+    bool m_viewAsDrawn = false;
     bool m_caretShown = false;
     // The focus went to a menu or to the menu bar; the caret stays until it goes elsewhere.
     bool m_focusLentToMenu = false;
