@@ -56,6 +56,28 @@ QSet<std::pair<int, int>> inked(const QImage &picture, const QRect &rect, const 
     return pixels;
 }
 
+// The width the grid draws a text in: the code page's glyphs side by side.
+int drawnWidth(const TStringGrid *grid, const QString &text)
+{
+    int width = 0;
+    for (const char byte : codepage::fromUnicode(text))
+        width += grid->glyphs().advance(uchar(byte));
+    return width;
+}
+
+// A mouse event of the left button sent to a widget straight, for a double click held down and
+// dragged, which the window's own double-click detection of QTest cannot give.
+void sendLeft(QWidget *widget, QEvent::Type type, int x)
+{
+    const QPointF at(x, 8);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+
 // A row of keySequences: the text of cell (1, 1) at the start and the keys pressed; then the
 // cell's text, the editor's form, and while the editor shows its text and selection (anchor
 // and caret); and the current cell.
@@ -106,6 +128,16 @@ private slots:
     void pressesOffTheCells_data();
     void pressesOffTheCells();
     void doubleClickSelectsAWord();
+    void doubleClickOnAClosedCell_data();
+    void doubleClickOnAClosedCell();
+    void dragAfterADoubleClickSelectsWords();
+    void dragHeldPastAnEdge_data();
+    void dragHeldPastAnEdge();
+    void dragHeldPastAnEdgeByWords();
+    void noEmptyRoomWhileTextIsHidden_data();
+    void noEmptyRoomWhileTextIsHidden();
+    void contextMenuAtTheCaret_data();
+    void contextMenuAtTheCaret();
     void dialogLeavesTextCaretAndSelection();
     void menusLeaveTheGridAlone_data();
     void menusLeaveTheGridAlone();
@@ -308,6 +340,21 @@ void GridEditorTest::keySequences_data()
         {.before = "Alt", .keys = "F2 Ins 'x'", .cell = "Altx", .form = F::Editing, .editorText = "Altx", .anchor = 4, .caret = 4});
     row("Alt with a letter in the editor",
         {.before = "Alt", .keys = "F2 Alt+A", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+    row("a run of Backspace is one step of undo",
+        {.before = "Hallo XY foo", .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z", .cell = "Hallo XY fooabc", .form = F::Editing,
+         .editorText = "Hallo XY fooabc", .anchor = 15, .caret = 15});
+    row("undoing it again takes the run away again",
+        {.before = "Hallo XY foo", .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
+         .editorText = "Hallo XY foo", .anchor = 12, .caret = 12});
+    row("a run of Delete is one step of undo",
+        {.before = "Hallo XY foo", .keys = "F2 Home Del Del Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
+         .editorText = "Hallo XY foo", .anchor = 2, .caret = 2});
+    row("Backspace and Delete on either side of the caret are one run",
+        {.before = "Hallo XY foo", .keys = "F2 Left*3 Backspace Del Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
+         .editorText = "Hallo XY foo", .anchor = 10, .caret = 10});
+    row("a deletion elsewhere is a step of its own",
+        {.before = "Hallo XY foo", .keys = "F2 Backspace Home Del Ctrl+Z", .cell = "Hallo XY fo", .form = F::Editing,
+         .editorText = "Hallo XY fo", .anchor = 1, .caret = 1});
     row("undo is stored at once",
         {.before = "Alt", .keys = "F2 'q' Ctrl+Z", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
     row("cut is stored at once",
@@ -819,6 +866,242 @@ void GridEditorTest::doubleClickSelectsAWord()
     QCOMPARE(apart.grid->editor()->selectedText(), text);
     click(apart.grid->editor(), onTag + QPoint(-2, 0));
     QCOMPARE(apart.grid->editor()->selectedText(), QString());
+}
+
+void GridEditorTest::doubleClickOnAClosedCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word"); // double-clicked where the grid draws it, its second letter
+    QTest::addColumn<int>("line");     // the line the editor shows then
+    QTest::newRow("a word near the start of a text wider than the cell")
+        << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk" << "bbbb" << 0;
+    QTest::newRow("a word on the first of two lines") << "eins zwei\r\ndrei vier" << "zwei" << 0;
+    QTest::newRow("a word after a line break, drawn on one line with it") << "a\r\nbb cc dd ee" << "cc" << 1;
+}
+
+// The first click of a double click on a closed current cell opens the editor, which scrolls
+// its text to show the caret at the end; the second selects the word that was under the pointer
+// as the grid drew the cell before the first.
+void GridEditorTest::doubleClickOnAClosedCell()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(int, line);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, text);
+    const qsizetype at = text.indexOf(word);
+    const int x = TInplaceEdit::textInset + drawnWidth(w.grid, text.left(at + 1)) + 1;
+    QVERIFY(x < 70);
+    doubleClick(w.grid, inCell(w.grid, 1, 1, QPoint(x, 8)));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->selectedText(), word);
+    QCOMPARE(editor->shownLine(), line);
+    // On the first line the word stays where it was drawn.
+    if (line == 0)
+        QCOMPARE(editor->firstShown(), 0);
+    QCOMPARE(w.grid->CellText(1, 1), text);
+}
+
+// After a double click the button held down extends the selection by whole words, either way
+// from the word double-clicked.
+void GridEditorTest::dragAfterADoubleClickSelectsWords()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    const QString text = QStringLiteral("ab cd ef gh");
+    w.grid->SetCellText(1, 1, text);
+    pressKeys(QStringLiteral("F2"));
+    TInplaceEdit *editor = w.grid->editor();
+    QVERIFY(drawnWidth(w.grid, text) < editor->width() - 2 * TInplaceEdit::textInset);
+    auto xOf = [&](const QString &before) { return TInplaceEdit::textInset + drawnWidth(w.grid, before) + 1; };
+    sendLeft(editor, QEvent::MouseButtonDblClick, xOf(QStringLiteral("ab c")));
+    QCOMPARE(editor->selectedText(), QStringLiteral("cd"));
+    const struct
+    {
+        const char *what;
+        QString pointerAfter; // the pointer goes onto the character after this
+        QString selected;
+        int caret;
+    } steps[] = {
+        {"onto the first letter of a word to the right", QStringLiteral("ab cd "), QStringLiteral("cd ef"), 8},
+        {"onto the last letter of the text", QStringLiteral("ab cd ef g"), QStringLiteral("cd ef gh"), 11},
+        {"back onto the double-clicked word", QStringLiteral("ab "), QStringLiteral("cd"), 5},
+        {"onto the last letter of a word to the left", QStringLiteral("a"), QStringLiteral("ab cd"), 0},
+    };
+    for (const auto &step : steps) {
+        sendLeft(editor, QEvent::MouseMove, xOf(step.pointerAfter));
+        QVERIFY2(editor->selectedText() == step.selected, qPrintable(QStringLiteral("%1: \"%2\"").arg(step.what, editor->selectedText())));
+        QVERIFY2(editor->caretPosition() == step.caret, step.what);
+    }
+    sendLeft(editor, QEvent::MouseButtonRelease, xOf(QStringLiteral("a")));
+    // Released, the pointer moves on without selecting.
+    sendLeft(editor, QEvent::MouseMove, xOf(QStringLiteral("ab cd ef g")));
+    QCOMPARE(editor->selectedText(), QStringLiteral("ab cd"));
+    QCOMPARE(w.grid->CellText(1, 1), text);
+}
+
+void GridEditorTest::dragHeldPastAnEdge_data()
+{
+    QTest::addColumn<QString>("keys");  // after F2 on the alphabet
+    QTest::addColumn<int>("pressAt");   // in the editor, and then held at...
+    QTest::addColumn<int>("outside");
+    QTest::newRow("right") << "Home" << 10 << 75 + 20;
+    QTest::newRow("left") << "" << 60 << -20;
+}
+
+// A drag held still past an edge of the text goes on selecting and scrolling by itself, until
+// the pointer comes back or the button is released.
+void GridEditorTest::dragHeldPastAnEdge()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, pressAt);
+    QFETCH(int, outside);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, alphabet);
+    pressKeys(QStringLiteral("F2 ") + keys);
+    TInplaceEdit *editor = w.grid->editor();
+    const int direction = outside > 0 ? 1 : -1;
+    press(editor, QPoint(pressAt, 8));
+    const qsizetype anchor = editor->caretPosition();
+    move(editor, QPoint(outside, 8));
+    const qsizetype caretAfterMove = editor->caretPosition();
+    const qsizetype firstAfterMove = editor->firstShown();
+    // Held still, three characters further on by now.
+    QTRY_VERIFY2((editor->caretPosition() - caretAfterMove) * direction >= 3, qPrintable(QString::number(editor->caretPosition())));
+    QVERIFY((editor->firstShown() - firstAfterMove) * direction >= 3);
+    QCOMPARE(editor->selectionAnchor(), anchor);
+    // Back inside, it stops.
+    move(editor, QPoint(37, 8));
+    const qsizetype inside = editor->caretPosition();
+    QTest::qWait(400);
+    QCOMPARE(editor->caretPosition(), inside);
+    // Out again it goes on, and released it stops where it was.
+    move(editor, QPoint(outside, 8));
+    const qsizetype outAgain = editor->caretPosition();
+    QTRY_VERIFY((editor->caretPosition() - outAgain) * direction >= 2);
+    release(editor, QPoint(outside, 8));
+    const qsizetype released = editor->caretPosition();
+    QTest::qWait(400);
+    QCOMPARE(editor->caretPosition(), released);
+    QCOMPARE(editor->selectionAnchor(), anchor);
+    QCOMPARE(editor->selectedText(), alphabet.mid(std::min(anchor, released), std::abs(released - anchor)));
+    QCOMPARE(w.grid->CellText(1, 1), alphabet);
+}
+
+// After a double click, held past the edge, the selection grows by words.
+void GridEditorTest::dragHeldPastAnEdgeByWords()
+{
+    GridWindow w;
+    QVERIFY(w.showActive());
+    const QString text = QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
+    w.grid->SetCellText(1, 1, text);
+    pressKeys(QStringLiteral("F2 Home"));
+    TInplaceEdit *editor = w.grid->editor();
+    const int onB = TInplaceEdit::textInset + drawnWidth(w.grid, QStringLiteral("aaaa b")) + 1;
+    sendLeft(editor, QEvent::MouseButtonDblClick, onB);
+    QCOMPARE(editor->selectedText(), QStringLiteral("bbbb"));
+    sendLeft(editor, QEvent::MouseMove, editor->width() + 20);
+    // Every caret seen on the way stands between a word and a blank.
+    QSet<qsizetype> carets;
+    QElapsedTimer waited;
+    waited.start();
+    while (editor->caretPosition() < text.size() && waited.elapsed() < 10000) {
+        carets.insert(editor->caretPosition());
+        QTest::qWait(5);
+    }
+    sendLeft(editor, QEvent::MouseButtonRelease, editor->width() + 20);
+    QCOMPARE(editor->selectedText(), text.mid(5));
+    QVERIFY2(carets.size() >= 3, qPrintable(QString::number(carets.size())));
+    for (const qsizetype caret : std::as_const(carets)) {
+        const bool between = caret == text.size() || (text.at(caret) == u' ') != (text.at(caret - 1) == u' ');
+        QVERIFY2(between, qPrintable(QStringLiteral("the caret at %1").arg(caret)));
+    }
+}
+
+void GridEditorTest::noEmptyRoomWhileTextIsHidden_data()
+{
+    QTest::addColumn<QString>("keys"); // after F2 on the alphabet
+    QTest::newRow("Backspace at the end") << "End Backspace*8";
+    QTest::newRow("Delete of a selection at the end") << "Shift+Left*8 Del";
+    QTest::newRow("cut of a selection at the end") << "Shift+Left*8 Ctrl+X";
+}
+
+// After a deletion at the end of a long line the view comes back, so that no room is left
+// empty at the right while text is hidden at the left.
+void GridEditorTest::noEmptyRoomWhileTextIsHidden()
+{
+    QFETCH(QString, keys);
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, alphabet);
+    pressKeys(QStringLiteral("F2 ") + keys);
+    TInplaceEdit *editor = w.grid->editor();
+    const QString text = alphabet.left(28);
+    QCOMPARE(editor->cellText(), text);
+    QCOMPARE(w.grid->CellText(1, 1), text);
+    const int room = editor->width() - 2 * TInplaceEdit::textInset;
+    const qsizetype first = editor->firstShown();
+    // Text is still hidden, and one character more of it would not fit beside the caret.
+    QVERIFY2(first > 0, qPrintable(QString::number(first)));
+    QVERIFY2(drawnWidth(w.grid, text.mid(first)) < room, qPrintable(QString::number(first)));
+    QVERIFY2(drawnWidth(w.grid, text.mid(first - 1)) >= room, qPrintable(QString::number(first)));
+    // On screen the text reaches the caret at the right, through the right half of the box.
+    const QRect box = editor->geometry();
+    const QImage picture = w.picture().copy(box);
+    const int caretX = TInplaceEdit::textInset + drawnWidth(w.grid, text.mid(first));
+    int inkedColumns = 0;
+    for (int x = box.width() / 2; x < caretX; ++x) {
+        for (int y = 0; y < box.height(); ++y) {
+            if (picture.pixelColor(x, y) == black) {
+                ++inkedColumns;
+                break;
+            }
+        }
+    }
+    QVERIFY2(inkedColumns >= (caretX - box.width() / 2) / 2, qPrintable(QString::number(inkedColumns)));
+}
+
+void GridEditorTest::contextMenuAtTheCaret_data()
+{
+    QTest::addColumn<int>("key"); // 0: the window's request for a menu by keyboard
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("the Menu key's request, as the platform makes it") << 0 << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// The keyboard opens the text box's menu at the caret. The Menu key comes from the platform as
+// a request for a menu by keyboard, which only the desktop tests see arise from the key.
+void GridEditorTest::contextMenuAtTheCaret()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    GridWindow w;
+    QVERIFY(w.showActive());
+    w.grid->SetCellText(1, 1, QStringLiteral("Grüezi"));
+    pressKeys(QStringLiteral("F2 Left*3"));
+    TInplaceEdit *editor = w.grid->editor();
+    // The caret's place, as the editor tells an input method.
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(editor, &query);
+    const QRect caret = query.value(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(caret.left(), TInplaceEdit::textInset + drawnWidth(w.grid, QStringLiteral("Grü")));
+    if (key == 0) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QCoreApplication::sendEvent(w.window->windowHandle(), &request);
+    } else {
+        QTest::keyClick(w.window->windowHandle(), Qt::Key(key), modifiers);
+    }
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const auto closeMenu = qScopeGuard([menu] { menu->close(); });
+    QCOMPARE(menu->pos(), editor->mapToGlobal(caret.center()));
+    QVERIFY(menu->actions().size() >= 5);
+    QCOMPARE(editor->cellText(), QStringLiteral("Grüezi"));
 }
 
 // A modal dialog in between changes nothing in the editor: the focus comes back to it with
