@@ -125,10 +125,16 @@ class EditorTest(desktop.DesktopTestCase):
                 self.desktop.move_pointer(*self.in_box(press_x))
                 self.xdotool("mousedown", "1")
                 self.desktop.move_pointer(*self.in_box(held_x))
-                # Held still, the text moves by itself...
+                # Once the program has taken the move (it answers a copy after it), the text
+                # moves by itself: more than the caret's one column changes...
+                self.copied(what + ", the pointer outside", lambda text: True)
                 moved = self.box_picture()
-                desktop.wait_until(lambda: self.box_picture().rgb != moved.rgb,
-                                   message="%s: the text scrolling by itself" % what)
+
+                def scrolled():
+                    picture = self.box_picture()
+                    return len({x for y in range(BOX[3]) for x in range(BOX[2])
+                                if picture.pixel(x, y) != moved.pixel(x, y)}) > 1
+                desktop.wait_until(scrolled, message="%s: the text scrolling by itself" % what)
                 # ...until all of it on that side is selected.
                 self.copied(what, lambda text: text == selected)
                 # Back inside, the selection follows the pointer and stays.
