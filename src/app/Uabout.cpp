@@ -19,7 +19,7 @@ void TAboutBox::ProgramIconDblClick(QObject *)
     if (RevealStep != 1)
         return;
     RevealStep = 2;
-    ProgramIcon->SetPicture(Image1->Picture().copy());
+    ProgramIcon->setPicture(Image1->picture().copy());
     // The box shows the new picture before the handler returns.
     repaint();
 }

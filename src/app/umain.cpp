@@ -7,11 +7,11 @@ TForm1 *Form1 = nullptr;
 
 void TForm1::Bend1Click(QObject *)
 {
-    if (Form2->ShowModal() == mrYes)
-        Close();
+    if (Form2->showModal() == mrYes)
+        close();
 }
 
 void TForm1::Infobr1Click(QObject *)
 {
-    AboutBox->ShowModal();
+    AboutBox->showModal();
 }

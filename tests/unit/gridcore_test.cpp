@@ -113,9 +113,9 @@ struct Snapshot
           verticalBar(grid.scrollBarShown(Axis::Vertical))
     {
         for (int col = 0; col < grid.count(Axis::Horizontal); ++col)
-            widths.append(grid.ColWidths(col));
+            widths.append(grid.colWidths(col));
         for (int row = 0; row < grid.count(Axis::Vertical); ++row) {
-            heights.append(grid.RowHeights(row));
+            heights.append(grid.rowHeights(row));
             for (int col = 0; col < grid.count(Axis::Horizontal); ++col)
                 texts.append(grid.CellText(col, row));
         }
@@ -242,9 +242,9 @@ void GridCoreTest::startState()
     QCOMPARE(grid.count(Axis::Horizontal), 32);
     QCOMPARE(grid.count(Axis::Vertical), 299);
     for (int col = 0; col < 32; ++col)
-        QCOMPARE(grid.ColWidths(col), 75);
+        QCOMPARE(grid.colWidths(col), 75);
     for (int row = 0; row < 299; ++row)
-        QCOMPARE(grid.RowHeights(row), 16);
+        QCOMPARE(grid.rowHeights(row), 16);
     QCOMPARE(grid.currentCell(), QPoint(1, 1));
     QCOMPARE(grid.anchor(), QPoint(1, 1));
     QCOMPARE(grid.selection(), QRect(1, 1, 1, 1));
@@ -303,8 +303,8 @@ void GridCoreTest::invalidSettings()
     tiny.DefaultColWidth = 1;
     tiny.DefaultRowHeight = -5;
     const GridCore grid(tiny);
-    QCOMPARE(grid.ColWidths(3), 2);
-    QCOMPARE(grid.RowHeights(3), 2);
+    QCOMPARE(grid.colWidths(3), 2);
+    QCOMPARE(grid.rowHeights(3), 2);
 }
 
 void GridCoreTest::lineWidths_data()
@@ -968,7 +968,7 @@ void GridCoreTest::widerColumnShowsBar()
     GridCore grid = storedGrid(QSize(2500, 501));
     QVERIFY(!grid.scrollBarShown(Axis::Horizontal));
     const GridChange change = grid.SetColumnWidth(1, width);
-    QCOMPARE(grid.ColWidths(1), width);
+    QCOMPARE(grid.colWidths(1), width);
     QVERIFY(change.wholeGrid);
     QCOMPARE(change.scrollBarsChanged, horizontal);
     QCOMPARE(grid.scrollBarShown(Axis::Horizontal), horizontal);
@@ -1003,7 +1003,7 @@ void GridCoreTest::narrowingLastColumnPullsViewBack()
     GridCore grid = storedGrid();
     pressAll(grid, "Ctrl+End");
     const GridChange change = grid.SetColumnWidth(31, 2);
-    QCOMPARE(grid.ColWidths(31), 2);
+    QCOMPARE(grid.colWidths(31), 2);
     QCOMPARE(grid.topLeftCell(), QPoint(22, 272));
     QVERIFY(change.viewMoved());
     QVERIFY(change.wholeGrid);
@@ -1012,7 +1012,7 @@ void GridCoreTest::narrowingLastColumnPullsViewBack()
     // Nothing can make a column narrower than 2 pixels.
     QVERIFY(grid.SetColumnWidth(31, 1).isEmpty());
     QVERIFY(grid.SetRowHeight(5, 0).wholeGrid);
-    QCOMPARE(grid.RowHeights(5), 2);
+    QCOMPARE(grid.rowHeights(5), 2);
 }
 
 void GridCoreTest::indexErrorsChangeNothing()
@@ -1038,8 +1038,8 @@ void GridCoreTest::indexErrorsChangeNothing()
         { "SetColumnWidth, column 32", [](GridCore &g) { g.SetColumnWidth(32, 40); } },
         { "SetColumnWidth, column -1", [](GridCore &g) { g.SetColumnWidth(-1, 40); } },
         { "SetRowHeight, row 299", [](GridCore &g) { g.SetRowHeight(299, 40); } },
-        { "ColWidths, column 32", [](GridCore &g) { g.ColWidths(32); } },
-        { "RowHeights, row -1", [](GridCore &g) { g.RowHeights(-1); } },
+        { "ColWidths, column 32", [](GridCore &g) { g.colWidths(32); } },
+        { "RowHeights, row -1", [](GridCore &g) { g.rowHeights(-1); } },
     };
     for (const auto &[name, operation] : rows) {
         GridCore grid = storedGrid();
@@ -1237,7 +1237,7 @@ void GridCoreTest::narrowedCutColumnFits()
     const SizingHit hit = grid.SizingHitTest(766, 8);
     QCOMPARE(hit.index, 10);
     grid.SetColumnWidth(hit.index, grid.sizingNewSize(hit.drag().value()).value());
-    QCOMPARE(grid.ColWidths(10), 8);
+    QCOMPARE(grid.colWidths(10), 8);
     QCOMPARE(grid.AxisLayout(Axis::Horizontal).lastFullyVisible, 10);
     QCOMPARE(grid.CellArea(10, 1), QRect(760, 17, 8, 16));
     QCOMPARE(grid.AxisLayout(Axis::Horizontal).cut, 11);
@@ -1269,7 +1269,7 @@ void GridCoreTest::thickLineBands()
     settings.GridLineWidth = lineWidth;
     GridCore grid(settings);
     grid.setAvailableSize(storedRoom, barExtent);
-    QCOMPARE(grid.cellStart(Axis::Horizontal, 1) + grid.ColWidths(1), line);
+    QCOMPARE(grid.cellStart(Axis::Horizontal, 1) + grid.colWidths(1), line);
     for (int x = firstGrab - 2; x <= lastGrab + 2; ++x) {
         const SizingHit hit = grid.SizingHitTest(x, 8);
         const bool inBand = x >= firstGrab && x <= lastGrab;

@@ -1,5 +1,6 @@
 // A cell's stored text without a display: the gap buffer against a plain byte array through a
-// seeded run of changes at random places, and the code page's conversions by named rows.
+// seeded run of changes at random places, and the code page's conversions and its typed text by
+// named rows.
 
 #include "gridcore/codepage.h"
 #include "gridcore/textbuffer.h"
@@ -16,6 +17,8 @@ private slots:
     void conversions_data();
     void conversions();
     void pastedTextIsCutAtTheLimit();
+    void typedText_data();
+    void typedText();
 };
 
 // Every change, wherever it comes, leaves the buffer holding what a plain array holds after
@@ -98,6 +101,37 @@ void TextBufferTest::pastedTextIsCutAtTheLimit()
     QCOMPARE(codepage::fromPasted(QStringLiteral("a😀😀b"), 3), QByteArray("a??"));
     QCOMPARE(codepage::fromPasted(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), 10), QByteArray("ab"));
     QCOMPARE(codepage::fromPasted(QStringLiteral("abc"), 0), QByteArray());
+}
+
+void TextBufferTest::typedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");
+
+    QTest::newRow("no text, as a key without one gives") << QString() << false;
+    QTest::newRow("a letter") << QStringLiteral("a") << true;
+    QTest::newRow("a space, the lowest typed byte") << QStringLiteral(" ") << true;
+    QTest::newRow("the control just below the space") << QStringLiteral("\u001F") << false;
+    QTest::newRow("Tab") << QStringLiteral("\t") << false;
+    QTest::newRow("Enter") << QStringLiteral("\r") << false;
+    QTest::newRow("Backspace") << QStringLiteral("\b") << false;
+    QTest::newRow("Esc") << QStringLiteral("\u001B") << false;
+    QTest::newRow("a NUL") << QString(QChar(0)) << false;
+    QTest::newRow("DEL, byte 127") << QStringLiteral("\u007F") << true;
+    QTest::newRow("a Latin-1 letter") << QStringLiteral("ä") << true;
+    QTest::newRow("the euro sign in the upper controls' places") << QStringLiteral("€") << true;
+    QTest::newRow("an unassigned place") << QStringLiteral("\u0081") << true;
+    QTest::newRow("a character the code page lacks is typed as ?") << QStringLiteral("Ω") << true;
+    QTest::newRow("a pair of surrogates") << QStringLiteral("😀") << true;
+    QTest::newRow("composed text of several characters") << QStringLiteral("ê̄") << true;
+    QTest::newRow("a control among letters") << QStringLiteral("a\tb") << false;
+}
+
+void TextBufferTest::typedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QCOMPARE(codepage::isTypedText(text), typed);
 }
 
 QTEST_GUILESS_MAIN(TextBufferTest)

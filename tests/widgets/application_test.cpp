@@ -313,7 +313,7 @@ void ApplicationTest::scalingAtCreation()
     // The main window stores its outer size, which it keeps with its place.
     QCOMPARE(form.storedOuter(), QRect(196, 94, 796, 581));
     // The picture keeps its own size.
-    QCOMPARE(form.Image1->Picture().size(), QSize(645, 29));
+    QCOMPARE(form.Image1->picture().size(), QSize(645, 29));
 }
 
 void ApplicationTest::dialogClientSizeIsScaled()
@@ -496,8 +496,8 @@ void ApplicationTest::dialogsOfTheStartUpAreBuiltWhenFirstShown()
     bool otherStillWaiting = false;
     QTimer::singleShot(0, app, [&] {
         dialogHadControlsBeforeShowing = Form2->Label1 || !Form2->findChildren<QPushButton *>().isEmpty();
-        QTimer::singleShot(0, Form2, [] { Form2->SetModalResult(mrNo); });
-        result = Form2->ShowModal();
+        QTimer::singleShot(0, Form2, [] { Form2->setModalResult(mrNo); });
+        result = Form2->showModal();
         labelGeometry = Form2->Label1 ? Form2->Label1->geometry() : QRect();
         dialogSize = Form2->size();
         dialogTitle = Form2->windowTitle();

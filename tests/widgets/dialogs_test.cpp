@@ -32,7 +32,7 @@ public:
     Q_INVOKABLE void FormActivate(QObject *)
     {
         ++activations;
-        resultsAtActivation.append(ModalResult());
+        resultsAtActivation.append(modalResult());
         visibleAtActivation = isVisible();
         if (duringActivation)
             duringActivation(this);
@@ -116,13 +116,13 @@ int showModallyWith(TForm *form, const std::function<void()> &script)
             QTimer::singleShot(0, form, [form, script] {
                 if (waitUntilActive(form))
                     script();
-                if (form->isShowingModally() && form->ModalResult() == 0)
-                    form->SetModalResult(stillOpen);
+                if (form->isShowingModally() && form->modalResult() == 0)
+                    form->setModalResult(stillOpen);
             });
         },
         Qt::SingleShotConnection);
     waitForMainWindow();
-    return form->ShowModal();
+    return form->showModal();
 }
 
 QWidget *controlNamed(TForm *form, const QString &name)
@@ -201,7 +201,7 @@ struct Showing
     QString focusAtEnd = {};
 };
 
-// Runs the showing through `open` (the handler under test, or ShowModal itself) and
+// Runs the showing through `open` (the handler under test, or showModal itself) and
 // reports what differed from the row.
 QString runShowing(TForm *form, const Showing &showing, const std::function<void()> &open)
 {
@@ -218,9 +218,9 @@ QString runShowing(TForm *form, const Showing &showing, const std::function<void
                     if (start != showing.focusAtStart)
                         problem = QStringLiteral("the focus starts on %1, not %2").arg(start, showing.focusAtStart);
                     for (qsizetype i = 0; problem.isEmpty() && i < showing.actions.size(); ++i) {
-                        if (form->ModalResult() != 0) {
+                        if (form->modalResult() != 0) {
                             problem = QStringLiteral("closed with %1 before \"%2\"")
-                                          .arg(form->ModalResult())
+                                          .arg(form->modalResult())
                                           .arg(showing.actions.at(i));
                             break;
                         }
@@ -231,15 +231,15 @@ QString runShowing(TForm *form, const Showing &showing, const std::function<void
                         problem = QStringLiteral("the focus ends on %1, not %2")
                                       .arg(nameOf(form->focusWidget()), showing.focusAtEnd);
                 }
-                if (form->isShowingModally() && form->ModalResult() == 0)
-                    form->SetModalResult(stillOpen);
+                if (form->isShowingModally() && form->modalResult() == 0)
+                    form->setModalResult(stillOpen);
             });
         },
         Qt::SingleShotConnection);
     waitForMainWindow();
     open();
-    if (problem.isEmpty() && form->ModalResult() != showing.result)
-        problem = QStringLiteral("the result is %1, not %2").arg(form->ModalResult()).arg(showing.result);
+    if (problem.isEmpty() && form->modalResult() != showing.result)
+        problem = QStringLiteral("the result is %1, not %2").arg(form->modalResult()).arg(showing.result);
     if (problem.isEmpty() && form->isVisible())
         problem = QStringLiteral("the window is still visible after the showing");
     return problem;
@@ -426,11 +426,11 @@ void DialogsTest::modalResultIsZeroAtTheStartOfEveryShowing()
 {
     TProbeDialog probe;
     probe.loadDescription(QStringLiteral("probe.layout"), probeDescription);
-    QCOMPARE(probe.ModalResult(), 0);
-    QCOMPARE(runShowing(&probe, {QStringLiteral("Eis"), {QStringLiteral("click Zwöi")}, 7}, [&] { probe.ShowModal(); }),
+    QCOMPARE(probe.modalResult(), 0);
+    QCOMPARE(runShowing(&probe, {QStringLiteral("Eis"), {QStringLiteral("click Zwöi")}, 7}, [&] { probe.showModal(); }),
              QString());
-    QCOMPARE(probe.ModalResult(), 7);
-    QCOMPARE(runShowing(&probe, {QStringLiteral("Zwöi"), {QStringLiteral("click Eis")}, 6}, [&] { probe.ShowModal(); }),
+    QCOMPARE(probe.modalResult(), 7);
+    QCOMPARE(runShowing(&probe, {QStringLiteral("Zwöi"), {QStringLiteral("click Eis")}, 6}, [&] { probe.showModal(); }),
              QString());
     // The handler of the activation event runs inside each showing, with no result yet.
     QCOMPARE(probe.resultsAtActivation, (QList<int>{0, 0}));
@@ -450,7 +450,7 @@ void DialogsTest::focusIsRememberedBetweenShowings()
         {QStringLiteral("Eis"), {}, stillOpen},
     };
     for (qsizetype i = 0; i < showings.size(); ++i) {
-        const QString problem = runShowing(&probe, showings.at(i), [&] { probe.ShowModal(); });
+        const QString problem = runShowing(&probe, showings.at(i), [&] { probe.showModal(); });
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("showing %1: %2").arg(i + 1).arg(problem)));
     }
 }
@@ -516,13 +516,13 @@ void DialogsTest::showingAVisibleWindowIsRefused()
     TProbeDialog probe;
     probe.loadDescription(QStringLiteral("probe.layout"), probeDescription);
     probe.show();
-    QVERIFY_THROWS_EXCEPTION(InvalidOperation, probe.ShowModal());
+    QVERIFY_THROWS_EXCEPTION(InvalidOperation, probe.showModal());
     probe.hide();
     // Asked again from inside its own showing, it refuses too and the showing goes on.
     bool refused = false;
     const int result = showModallyWith(&probe, [&] {
         try {
-            probe.ShowModal();
+            probe.showModal();
         } catch (const InvalidOperation &) {
             refused = true;
         }
@@ -540,7 +540,7 @@ void DialogsTest::showingEndsWhenTheActivationHandlerDestroysTheWindow()
     waitForMainWindow();
     // Nothing of the window is touched once it is gone (the sanitizer run reads freed memory
     // otherwise); the showing ends with Cancel and leaves no window modal.
-    QCOMPARE(probe->ShowModal(), 2);
+    QCOMPARE(probe->showModal(), 2);
     QVERIFY(!watch);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
@@ -552,14 +552,14 @@ void DialogsTest::showingIsUndoneWhenAnActivationHandlerThrows()
     // Set directly, the handler's error travels out of the showing, as from any caller.
     probe.setOnActivate([](QObject *) { throw TabliError("TestError", QStringLiteral("bim Aktiviere")); });
     waitForMainWindow();
-    QVERIFY_THROWS_EXCEPTION(TabliError, probe.ShowModal());
+    QVERIFY_THROWS_EXCEPTION(TabliError, probe.showModal());
     QVERIFY(!probe.isVisible());
     QVERIFY(!probe.isShowingModally());
     QCOMPARE(probe.windowModality(), Qt::NonModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The window can be shown again, and this time the showing runs to its result.
     probe.setOnActivate({});
-    QCOMPARE(runShowing(&probe, {QStringLiteral("Eis"), {QStringLiteral("click Zwöi")}, 7}, [&] { probe.ShowModal(); }),
+    QCOMPARE(runShowing(&probe, {QStringLiteral("Eis"), {QStringLiteral("click Zwöi")}, 7}, [&] { probe.showModal(); }),
              QString());
 }
 
@@ -636,13 +636,13 @@ void DialogsTest::exitQuestionLayout()
     QVERIFY(Form2->windowFlags() & Qt::Dialog);
     QVERIFY(!(Form2->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(Form2->Label1->geometry(), QRect(64, 40, 247, 20));
-    QCOMPARE(Form2->Label1->Caption(), QStringLiteral("Wosch z'Tabli würckläch beände ?"));
+    QCOMPARE(Form2->Label1->caption(), QStringLiteral("Wosch z'Tabli würckläch beände ?"));
     QCOMPARE(Form2->Button1->geometry(), QRect(88, 88, 75, 25));
     QCOMPARE(Form2->Button2->geometry(), QRect(216, 88, 75, 25));
     QCOMPARE(Form2->Button1->text(), QStringLiteral("Möu"));
     QCOMPARE(Form2->Button2->text(), QStringLiteral("Nei"));
-    QCOMPARE(Form2->Button1->ModalResult(), 6);
-    QCOMPARE(Form2->Button2->ModalResult(), 7);
+    QCOMPARE(Form2->Button1->modalResult(), 6);
+    QCOMPARE(Form2->Button2->modalResult(), 7);
     QVERIFY(!Form2->Button1->isDefaultButton());
     QVERIFY(Form2->Button2->isDefaultButton());
     for (TButton *button : {Form2->Button1, Form2->Button2})
@@ -654,9 +654,9 @@ void DialogsTest::exitQuestionLayout()
     // The question is one line in the 12-point face, as high as its rectangle.
     const fonts::Face question(Form2->Label1->font());
     QCOMPARE(question.height(), 20);
-    QVERIFY(question.width(Form2->Label1->Caption()) <= 247);
+    QVERIFY(question.width(Form2->Label1->caption()) <= 247);
     QCOMPARE(Form2->Label1->lines().size(), 1);
-    QVERIFY(!Form2->Label1->Transparent());
+    QVERIFY(!Form2->Label1->isTransparent());
     QCOMPARE(fonts::Face(Form2->Button1->font()).height(), 13);
 }
 
@@ -826,29 +826,29 @@ void DialogsTest::aboutBoxLayout()
     QCOMPARE(AboutBox->Panel1->geometry(), QRect(8, 8, 361, 161));
     QCOMPARE(AboutBox->OKButton->geometry(), QRect(159, 178, 77, 27));
     QVERIFY(!AboutBox->Image1->isVisibleTo(AboutBox));
-    QCOMPARE(AboutBox->Image1->Picture().size(), QSize(64, 64));
+    QCOMPARE(AboutBox->Image1->picture().size(), QSize(64, 64));
     // The icon loads at the standard icon size and the picture control takes it on.
     QCOMPARE(AboutBox->ProgramIcon->geometry(), QRect(13, 16, 32, 32));
-    QCOMPARE(AboutBox->ProgramIcon->Picture().size(), QSize(32, 32));
+    QCOMPARE(AboutBox->ProgramIcon->picture().size(), QSize(32, 32));
     QCOMPARE(AboutBox->ProductName->geometry(), QRect(85, 16, 55, 19));
-    QCOMPARE(AboutBox->ProductName->Caption(), QStringLiteral("TABLI"));
-    QCOMPARE(AboutBox->Version->Caption(), QStringLiteral("Version 7.00.Bärndütsch"));
-    QCOMPARE(AboutBox->Label1->Caption(), QStringLiteral("Intel 32-Bit (Win32-API)"));
-    QVERIFY(AboutBox->Copyright->Caption().contains(QStringLiteral("Zwirbelix")));
-    QVERIFY(AboutBox->Copyright->Caption().contains(QStringLiteral("1996,97")));
-    QVERIFY(AboutBox->Label2->Caption().contains(QStringLiteral("Zwirbelix")));
+    QCOMPARE(AboutBox->ProductName->caption(), QStringLiteral("TABLI"));
+    QCOMPARE(AboutBox->Version->caption(), QStringLiteral("Version 7.00.Bärndütsch"));
+    QCOMPARE(AboutBox->Label1->caption(), QStringLiteral("Intel 32-Bit (Win32-API)"));
+    QVERIFY(AboutBox->Copyright->caption().contains(QStringLiteral("Zwirbelix")));
+    QVERIFY(AboutBox->Copyright->caption().contains(QStringLiteral("1996,97")));
+    QVERIFY(AboutBox->Label2->caption().contains(QStringLiteral("Zwirbelix")));
     for (TLabel *label : {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright, AboutBox->Label1, AboutBox->Label2})
-        QVERIFY2(label->Transparent(), qPrintable(label->objectName()));
-    QVERIFY(AboutBox->Label1->WordWrap());
-    QVERIFY(AboutBox->Label2->WordWrap());
-    QVERIFY(!AboutBox->Copyright->WordWrap());
+        QVERIFY2(label->isTransparent(), qPrintable(label->objectName()));
+    QVERIFY(AboutBox->Label1->wordWrap());
+    QVERIFY(AboutBox->Label2->wordWrap());
+    QVERIFY(!AboutBox->Copyright->wordWrap());
     QCOMPARE(AboutBox->OKButton->text(), QStringLiteral("OK"));
-    QCOMPARE(AboutBox->OKButton->ModalResult(), 1);
+    QCOMPARE(AboutBox->OKButton->modalResult(), 1);
     QVERIFY(AboutBox->OKButton->isDefaultButton());
     QVERIFY(!AboutBox->OKButton->isCancelButton());
-    QCOMPARE(AboutBox->OKButton->Margin(), 2);
-    QCOMPARE(AboutBox->OKButton->Spacing(), -1);
-    QCOMPARE(AboutBox->OKButton->Glyph().size(), QSize(36, 18));
+    QCOMPARE(AboutBox->OKButton->margin(), 2);
+    QCOMPARE(AboutBox->OKButton->spacing(), -1);
+    QCOMPARE(AboutBox->OKButton->glyph().size(), QSize(36, 18));
     QVERIFY(AboutBox->controlInfo(AboutBox->Panel1)->canFocus);
     QVERIFY(!AboutBox->controlInfo(AboutBox->Panel1)->tabStop);
     QCOMPARE(AboutBox->controlInfo(AboutBox->Panel1)->tabOrder, 0);
@@ -1022,18 +1022,18 @@ void DialogsTest::revealSequence()
                     problem = QStringLiteral("unknown event %1").arg(event);
                 }
             }
-            if (problem.isEmpty() && box->ModalResult() == 0)
+            if (problem.isEmpty() && box->modalResult() == 0)
                 perform(box, QStringLiteral("click OK"));
         });
     }
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(RevealStep, r.step);
-    const QImage hidden = box->Image1->Picture().toImage();
-    const bool swapped = box->ProgramIcon->Picture().toImage() == hidden;
+    const QImage hidden = box->Image1->picture().toImage();
+    const bool swapped = box->ProgramIcon->picture().toImage() == hidden;
     QCOMPARE(swapped, r.swapped);
     QCOMPARE(box->ProgramIcon->geometry(), r.swapped ? QRect(13, 16, 64, 64) : QRect(13, 16, 32, 32));
     // The hidden picture stays where it is, and the application keeps its own icon.
-    QCOMPARE(box->Image1->Picture().size(), QSize(64, 64));
+    QCOMPARE(box->Image1->picture().size(), QSize(64, 64));
     QVERIFY(!box->Image1->isVisibleTo(box));
     QCOMPARE(QApplication::windowIcon().cacheKey(), Application::instance()->icon().cacheKey());
 }
@@ -1078,7 +1078,7 @@ void DialogsTest::iconIsDrawnOverThePanel()
     QImage expected = filled(QSize(32, 32), face);
     {
         QPainter painter(&expected);
-        painter.drawPixmap(0, 0, AboutBox->ProgramIcon->Picture());
+        painter.drawPixmap(0, 0, AboutBox->ProgramIcon->picture());
     }
     QCOMPARE(differences(panel, QRect(13, 16, 32, 32), expected), QString());
     QVERIFY2(expected.pixel(0, 0) == face, "the icon has transparent corners");
@@ -1107,7 +1107,7 @@ void DialogsTest::okButtonGlyphAndCaption()
         if (down)
             QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
     });
-    QCOMPARE(AboutBox->ModalResult(), stillOpen);
+    QCOMPARE(AboutBox->modalResult(), stillOpen);
 
     // The layout rectangle is the button less a pixel all round: 75 x 25. The glyph sits
     // Margin = 2 inside it and is centred upright; the caption is centred in what is left
@@ -1125,7 +1125,7 @@ void DialogsTest::okButtonGlyphAndCaption()
     QImage glyph = filled(QSize(18, 18), face);
     {
         QPainter painter(&glyph);
-        painter.drawPixmap(0, 0, ok->Glyph(), 0, 0, 18, 18);
+        painter.drawPixmap(0, 0, ok->glyph(), 0, 0, 18, 18);
     }
     auto focus = [ok](QPoint at) { return onFocusRect(ok, at); };
     QCOMPARE(differences(image, QRect(glyphAt, QSize(18, 18)), glyph, focus), QString());
@@ -1281,7 +1281,7 @@ void QuitDuringShowingTest::quitRequestClosesTheShowingWithCancel()
     connect(
         &probe, &TForm::modalShowingStarted, this, [app] { QTimer::singleShot(0, app, [app] { app->terminate(); }); },
         Qt::SingleShotConnection);
-    const int result = probe.ShowModal();
+    const int result = probe.showModal();
     QCOMPARE(result, 2);
     QVERIFY(quitTaken);
     QVERIFY(app->terminated());
@@ -1289,7 +1289,7 @@ void QuitDuringShowingTest::quitRequestClosesTheShowingWithCancel()
     // Bend1Click gets Cancel too and does nothing: the program ends through its teardown.
     QVERIFY(Form1->isVisible());
     // Once terminating, no window can be shown modally any more.
-    QCOMPARE(probe.ShowModal(), 2);
+    QCOMPARE(probe.showModal(), 2);
     app->teardown();
 }
 

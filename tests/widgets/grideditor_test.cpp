@@ -1122,10 +1122,10 @@ void GridEditorTest::dialogLeavesTextCaretAndSelection()
     connect(&answer, &QTimer::timeout, Form2, [&] {
         dialogShown = Form2->isVisible() && QApplication::activeWindow() == Form2;
         if (dialogShown || waited.elapsed() > 5000)
-            Form2->SetModalResult(mrNo);
+            Form2->setModalResult(mrNo);
     });
     answer.start(5);
-    QCOMPARE(Form2->ShowModal(), 7);
+    QCOMPARE(Form2->showModal(), 7);
     answer.stop();
     QVERIFY(dialogShown);
     QTRY_VERIFY(editor->hasFocus());

@@ -263,7 +263,7 @@ void GridSizingWidgetTest::cursorHeldDuringGesture()
     }
     mouse.move(QPoint(300, 200));
     mouse.release(QPoint(300, 200));
-    QCOMPARE(w.grid->ColWidths(1), 224);
+    QCOMPARE(w.grid->colWidths(1), 224);
     QCOMPARE(shownCursor(w.grid), SizingKind::None);
 
     mouse.move(QPoint(8, 33));
@@ -272,7 +272,7 @@ void GridSizingWidgetTest::cursorHeldDuringGesture()
     QCOMPARE(shownCursor(w.grid), SizingKind::Row);
     mouse.move(QPoint(8, 35));
     mouse.release(QPoint(8, 35));
-    QCOMPARE(w.grid->RowHeights(1), 18);
+    QCOMPARE(w.grid->rowHeights(1), 18);
     QCOMPARE(shownCursor(w.grid), SizingKind::Row);
 }
 
@@ -332,7 +332,7 @@ void GridSizingWidgetTest::gestures()
     const Axis axis = kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical;
     for (int i = 0; i < w.grid->core().count(axis); ++i) {
         const int expected = i == index ? size : axis == Axis::Horizontal ? 75 : 16;
-        const int actual = axis == Axis::Horizontal ? w.grid->ColWidths(i) : w.grid->RowHeights(i);
+        const int actual = axis == Axis::Horizontal ? w.grid->colWidths(i) : w.grid->rowHeights(i);
         QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 %2 is %3 pixels")
                                                     .arg(axis == Axis::Horizontal ? "column" : "row").arg(i).arg(actual)));
     }
@@ -354,7 +354,7 @@ void GridSizingWidgetTest::narrowingMovesColumnsLeft()
     const QImage before = w.picture();
     ClientMouse mouse { w.grid };
     mouse.drag(QPoint(151, 8), QPoint(100, 8));
-    QCOMPARE(w.grid->ColWidths(1), 24);
+    QCOMPARE(w.grid->colWidths(1), 24);
     settle();
     const QImage after = onScreen(w.grid);
     QCOMPARE(after, w.picture().convertToFormat(QImage::Format_RGB32));
@@ -428,7 +428,7 @@ void GridSizingWidgetTest::sizingLineFollowsTheMouse()
     // Released: the line goes, and column 1 is now 224 wide.
     mouse.release(QPoint(302, 250));
     settle();
-    QCOMPARE(w.grid->ColWidths(1), 224);
+    QCOMPARE(w.grid->colWidths(1), 224);
     QVERIFY(!sizingLine(w.grid)->isVisible());
     shown = onScreen(w.grid);
     QCOMPARE(shown, w.picture().convertToFormat(QImage::Format_RGB32));
@@ -469,7 +469,7 @@ void GridSizingWidgetTest::sizingLineEndsWithTheCells()
     QCOMPARE(w.clientPixel(shown, 0, 50), xorSilver(w.clientPixel(plain, 0, 50)));
     QCOMPARE(w.clientPixel(shown, 782, 50), xorSilver(w.clientPixel(plain, 782, 50)));
     mouse.release(QPoint(8, 50));
-    QCOMPARE(w.grid->RowHeights(1), 33);
+    QCOMPARE(w.grid->rowHeights(1), 33);
 }
 
 void GridSizingWidgetTest::nothingChangesTooSmall_data()
@@ -498,9 +498,9 @@ void GridSizingWidgetTest::nothingChangesTooSmall()
     mouse.drag(press, release);
     settle();
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(w.grid->ColWidths(i), 75);
+        QCOMPARE(w.grid->colWidths(i), 75);
     for (int i = 0; i < 299; ++i)
-        QCOMPARE(w.grid->RowHeights(i), 16);
+        QCOMPARE(w.grid->rowHeights(i), 16);
     QCOMPARE(onScreen(w.grid), before);
 }
 
@@ -512,7 +512,7 @@ void GridSizingWidgetTest::secondPressOfDoubleClickStartsNothing()
     QVERIFY(w.showActive());
     ClientMouse mouse { w.grid };
     doubleClick(w.grid, mouse.at(QPoint(151, 8)));
-    QCOMPARE(w.grid->ColWidths(1), 75);
+    QCOMPARE(w.grid->colWidths(1), 75);
     QVERIFY(!sizingLine(w.grid)->isVisible());
 
     // The platform's double click, held: its second press arrives as a double-click event.
@@ -530,7 +530,7 @@ void GridSizingWidgetTest::secondPressOfDoubleClickStartsNothing()
     QMouseEvent released(QEvent::MouseButtonRelease, mouse.at(QPoint(100, 8)),
                          w.grid->mapToGlobal(mouse.at(QPoint(100, 8))), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w.grid, &released);
-    QCOMPARE(w.grid->ColWidths(1), 75);
+    QCOMPARE(w.grid->colWidths(1), 75);
 }
 
 // Only the left button's release ends a gesture; the right button pressed and released
@@ -544,11 +544,11 @@ void GridSizingWidgetTest::otherButtonsDuringGesture()
     mouse.move(QPoint(120, 8));
     QTest::mousePress(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow(w.grid, mouse.at(QPoint(120, 8))));
     QTest::mouseRelease(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow(w.grid, mouse.at(QPoint(120, 8))));
-    QCOMPARE(w.grid->ColWidths(1), 75);
+    QCOMPARE(w.grid->colWidths(1), 75);
     QVERIFY(sizingLine(w.grid)->isVisible());
     mouse.move(QPoint(110, 8));
     mouse.release(QPoint(110, 8));
-    QCOMPARE(w.grid->ColWidths(1), 34);
+    QCOMPARE(w.grid->colWidths(1), 34);
 }
 
 enum class HoldLoss { OtherControlFocused, MenuPopsUp, GridHidden };
@@ -587,14 +587,14 @@ void GridSizingWidgetTest::lostHoldEndsGesture()
         w.grid->hide();
         break;
     }
-    QCOMPARE(w.grid->ColWidths(1), 24);
+    QCOMPARE(w.grid->colWidths(1), 24);
     QVERIFY(!sizingLine(w.grid)->isVisible());
     menu.close();
     w.grid->show();
     // The gesture is over: neither moves nor the release change the width again.
     mouse.move(QPoint(200, 8));
     mouse.release(QPoint(200, 8));
-    QCOMPARE(w.grid->ColWidths(1), 24);
+    QCOMPARE(w.grid->colWidths(1), 24);
 }
 
 void GridSizingWidgetTest::editorComingBackKeepsTheGesture_data()
@@ -643,7 +643,7 @@ void GridSizingWidgetTest::editorComingBackKeepsTheGesture()
     }
     mouse.move(QPoint(8, 200));
     mouse.release(QPoint(8, 200));
-    QCOMPARE(w.grid->RowHeights(5), height);
+    QCOMPARE(w.grid->rowHeights(5), height);
     QVERIFY(!sizingLine(w.grid)->isVisible());
     QCOMPARE(w.grid->CellText(2, 2), keys == u"'x'" ? QStringLiteral("x") : QStringLiteral("Bärn"));
 }
@@ -663,7 +663,7 @@ void GridSizingWidgetTest::scrollBarComesAndGoes()
     ClientMouse mouse { w.grid };
 
     mouse.drag(QPoint(303, 8), QPoint(500, 8));
-    QCOMPARE(w.grid->ColWidths(3), 272);
+    QCOMPARE(w.grid->colWidths(3), 272);
     QVERIFY2(bar->isVisible(), "the bar shows once the columns no longer fit");
     QCOMPARE(w.grid->core().clientSize().height(), clientHeight - 16);
     QCOMPARE(w.grid->AxisLayout(Axis::Horizontal).maximumFirst, 2);
@@ -672,7 +672,7 @@ void GridSizingWidgetTest::scrollBarComesAndGoes()
     QCOMPARE(w.grid->topLeftCell(), QPoint(2, 1));
     // Column 3 now starts at 152, so its line lies at 424.
     mouse.drag(QPoint(424, 8), QPoint(200, 8));
-    QCOMPARE(w.grid->ColWidths(3), 48);
+    QCOMPARE(w.grid->colWidths(3), 48);
     QVERIFY2(!bar->isVisible(), "the bar goes once every column fits");
     QCOMPARE(w.grid->topLeftCell(), QPoint(1, 1));
     QCOMPARE(w.grid->core().clientSize().height(), clientHeight);

@@ -199,8 +199,8 @@ void GridWidgetTest::descriptionSettings()
     QVERIFY(grid);
     QCOMPARE(grid->settings().ColCount, 6);
     QCOMPARE(grid->settings().RowCount, 8);
-    QCOMPARE(grid->ColWidths(3), 50);
-    QCOMPARE(grid->RowHeights(3), 20);
+    QCOMPARE(grid->colWidths(3), 50);
+    QCOMPARE(grid->rowHeights(3), 20);
     QCOMPARE(grid->settings().FixedCols, 2);
     QCOMPARE(grid->settings().GridLineWidth, 2);
     QCOMPARE(grid->settings().Options, GridOptions(GridOption::goFixedVertLine | GridOption::goVertLine | GridOption::goEditing));

@@ -261,10 +261,10 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, answer] {
             auto *form = qobject_cast<TForm *>(QApplication::activeModalWidget());
-            if (!form || !form->isShowingModally() || form->ModalResult() != 0)
+            if (!form || !form->isShowingModally() || form->modalResult() != 0)
                 return;
             m_seen.append(QString::fromLatin1(form->metaObject()->className()));
-            form->SetModalResult(answer);
+            form->setModalResult(answer);
         });
         m_timer.start(5);
     }
@@ -459,16 +459,16 @@ void MenuTest::treeMatchesTable()
         const auto [level, item] = walked.at(i);
         check(item->objectName() == utf8(row.name), row, QStringLiteral("named %1").arg(item->objectName()));
         check(level == row.level, row, QStringLiteral("on level %1").arg(level));
-        check(item->Caption() == utf8(row.caption), row, QStringLiteral("caption \"%1\"").arg(item->Caption()));
-        const qsizetype amp = item->Caption().indexOf(QLatin1Char('&'));
-        const QString key = amp >= 0 ? item->Caption().mid(amp + 1, 1) : QString();
+        check(item->caption() == utf8(row.caption), row, QStringLiteral("caption \"%1\"").arg(item->caption()));
+        const qsizetype amp = item->caption().indexOf(QLatin1Char('&'));
+        const QString key = amp >= 0 ? item->caption().mid(amp + 1, 1) : QString();
         check(key == utf8(row.key), row, QStringLiteral("access key \"%1\"").arg(key));
         check(item->isSeparator() == (row.kind == Kind::Separator), row, QStringLiteral("separator or not"));
         const bool opensMenu = row.kind == Kind::Title || row.kind == Kind::SubMenu;
         check(item->items().isEmpty() != opensMenu, row, QStringLiteral("has entries or not"));
-        check(item->Checked() == (row.kind == Kind::Checked), row, QStringLiteral("Checked"));
-        check(item->Enabled() == (row.kind != Kind::Disabled), row, QStringLiteral("Enabled"));
-        check(item->ShortCut() == 0, row, QStringLiteral("ShortCut"));
+        check(item->isChecked() == (row.kind == Kind::Checked), row, QStringLiteral("Checked"));
+        check(item->isEnabled() == (row.kind != Kind::Disabled), row, QStringLiteral("Enabled"));
+        check(item->shortCut() == 0, row, QStringLiteral("ShortCut"));
         check(item->hasOnClick() == (row.kind == Kind::Live), row, QStringLiteral("OnClick"));
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
@@ -647,7 +647,7 @@ void MenuTest::inertCommandsChangeNothing()
     QCOMPARE(QApplication::focusWidget(), focusBefore);
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
     QVERIFY2(Form1->clientArea()->grab().toImage() == clientBefore, "the picture strip or the grid changed");
-    QCOMPARE(item->Checked(), place.row->kind == Kind::Checked);
+    QCOMPARE(item->isChecked(), place.row->kind == Kind::Checked);
     QCOMPARE(action->isChecked(), place.row->kind == Kind::Checked);
     QCOMPARE(action->text(), utf8(place.row->caption));
 }
@@ -683,7 +683,7 @@ void MenuTest::checkedEntriesStayChecked()
             return;
         QVERIFY(waitAllClosed());
         QVERIFY2(action->isChecked(), qPrintable(QStringLiteral("unchecked after choice %1").arg(round)));
-        QVERIFY(Form1->findChild<TMenuItem *>(name)->Checked());
+        QVERIFY(Form1->findChild<TMenuItem *>(name)->isChecked());
         init();
         openByKeyboard(place);
         if (QTest::currentTestFailed())
@@ -1232,7 +1232,7 @@ void MenuTest::accessKeysInOpenMenus()
         QVERIFY(modal.seen().isEmpty());
     QTRY_VERIFY(gridHasFocus());
     if (auto *item = Form1->findChild<TMenuItem *>(chosen))
-        QCOMPARE(actionOf(chosen)->isChecked(), item->Checked());
+        QCOMPARE(actionOf(chosen)->isChecked(), item->isChecked());
 }
 
 void MenuTest::escapeClosesStepByStep()

@@ -48,7 +48,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return withoutAccessKeys(static_cast<TLabel *>(widget())->Caption());
+            return withoutAccessKeys(static_cast<TLabel *>(widget())->caption());
         return QAccessibleWidget::text(t);
     }
 };
@@ -63,7 +63,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description) {
-            const QPixmap picture = static_cast<TImage *>(widget())->Picture();
+            const QPixmap picture = static_cast<TImage *>(widget())->picture();
             if (picture.isNull())
                 return QString();
             return QStringLiteral("%1 x %2 Pixel").arg(picture.width()).arg(picture.height());

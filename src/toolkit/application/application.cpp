@@ -69,14 +69,9 @@ void useOnlyARunningSessionBus()
         return;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray path = (runtime.isEmpty() ? QByteArray("/nonexistent") : runtime) + "/bus";
-    // Bytes outside the few that addresses take as they are are written as %XX.
-    QByteArray address = "unix:path=";
-    for (const char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
-        address += plain ? QByteArray(1, c) : '%' + QByteArray(1, c).toHex();
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    // Bytes outside the few that addresses take as they are (letters, digits and "-_/.\\*")
+    // are written as %XX. The path's bytes are encoded as they are, whatever the locale.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.toPercentEncoding("/\\*", "~"));
 }
 
 // Settings through which Qt would scale or re-measure the windows from outside. The
@@ -412,15 +407,6 @@ bool Application::notify(QObject *receiver, QEvent *event)
         reportEscapedError(std::current_exception());
     }
     return true;
-}
-
-void Application::callHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        reportEscapedError(std::current_exception());
-    }
 }
 
 void Application::reportEscapedError(std::exception_ptr error)

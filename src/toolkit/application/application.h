@@ -81,10 +81,6 @@ public:
     void showStartupError(const QString &kind, const QString &message);
     void showStartupError(std::exception_ptr error);
 
-    // Calls an event handler of the program. An error escaping it is caught here, before it
-    // can unwind through Qt's frames, and shown as any error that escapes event handling.
-    static void callHandler(const std::function<void()> &handler);
-
     // An error that escaped event handling: releases the mouse, disables every other window
     // at once and shows the error from the queue (nothing for a silent abort).
     static void reportEscapedError(std::exception_ptr error);

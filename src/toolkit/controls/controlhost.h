@@ -12,7 +12,7 @@ class ControlHost
 {
 public:
     // A pressed button with a modal result sets it on its window.
-    virtual void SetModalResult(TModalResult result) = 0;
+    virtual void setModalResult(TModalResult result) = 0;
     // A control that sized itself (a picture taking its picture's size) makes these its stored
     // bounds, which the window's scaling and alignment work from.
     virtual void storeControlBounds(QWidget *control, const QRect &bounds) = 0;

@@ -120,10 +120,10 @@ void TImage::setAutoSize(bool on)
 {
     m_autoSize = on;
     if (on)
-        SetPicture(m_picture);
+        setPicture(m_picture);
 }
 
-void TImage::SetPicture(const QPixmap &picture)
+void TImage::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
     if (m_autoSize && !picture.isNull()) {
@@ -240,7 +240,7 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_modalResult != mrNone) {
             if (ControlHost *host = hostOf(this))
-                host->SetModalResult(m_modalResult);
+                host->setModalResult(m_modalResult);
         }
     });
     // Which button is active follows the focus anywhere in the window.

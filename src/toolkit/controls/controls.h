@@ -21,8 +21,8 @@ class TImage : public QWidget
 public:
     explicit TImage(QWidget *parent = nullptr);
 
-    QPixmap Picture() const { return m_picture; }
-    void SetPicture(const QPixmap &picture);
+    QPixmap picture() const { return m_picture; }
+    void setPicture(const QPixmap &picture);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
     bool stretch() const { return m_stretch; }
@@ -49,19 +49,19 @@ private:
 class TLabel : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(bool Transparent READ isTransparent WRITE setTransparent)
     Q_PROPERTY(Handler OnDblClick READ onDblClick WRITE setOnDblClick)
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; update(); }
-    bool WordWrap() const { return m_wordWrap; }
+    bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on) { m_wordWrap = on; update(); }
-    bool Transparent() const { return !autoFillBackground(); }
+    bool isTransparent() const { return !autoFillBackground(); }
     void setTransparent(bool on);
     // The lines the caption shows in the label's font and width.
     QStringList lines() const;
@@ -129,7 +129,7 @@ class TButton : public QPushButton
 public:
     explicit TButton(QWidget *parent = nullptr);
 
-    TModalResult ModalResult() const { return m_modalResult; }
+    TModalResult modalResult() const { return m_modalResult; }
     void setModalResult(TModalResult result) { m_modalResult = result; }
     // The default button is active while the focus is on no other button.
     bool isDefaultButton() const { return m_default; }
@@ -153,8 +153,8 @@ private:
 class TBitBtn : public TButton
 {
     Q_OBJECT
-    Q_PROPERTY(int Margin READ Margin WRITE setMargin)
-    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
+    Q_PROPERTY(int Margin READ margin WRITE setMargin)
+    Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
 
 public:
     explicit TBitBtn(QWidget *parent = nullptr);
@@ -175,9 +175,9 @@ public:
     static Placement place(QSize button, QSize glyph, QSize caption, int margin, int spacing, bool down);
     // The placement for this button as it is now.
     Placement placement() const;
-    int Margin() const { return m_margin; }
-    int Spacing() const { return m_spacing; }
-    QPixmap Glyph() const { return m_glyph; }
+    int margin() const { return m_margin; }
+    int spacing() const { return m_spacing; }
+    QPixmap glyph() const { return m_glyph; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -292,10 +292,10 @@ private:
 
 void addCommand(QWidget *menu, TMenuItem *item)
 {
-    auto *action = new QAction(item->Caption(), menu);
+    auto *action = new QAction(item->caption(), menu);
     action->setObjectName(item->objectName());
-    action->setEnabled(item->Enabled());
-    if (item->Checked()) {
+    action->setEnabled(item->isEnabled());
+    if (item->isChecked()) {
         // The check mark is the entry's look, not a state that choosing changes: the checked
         // action of an exclusive group is not unchecked by triggering it.
         action->setCheckable(true);
@@ -312,14 +312,14 @@ void fillMenu(QMenu *menu, TMenuItem *parent)
 {
     menu->setObjectName(parent->objectName());
     menu->menuAction()->setObjectName(parent->objectName());
-    menu->menuAction()->setEnabled(parent->Enabled());
+    menu->menuAction()->setEnabled(parent->isEnabled());
     QObject::connect(menu, &QMenu::aboutToShow, parent, &TMenuItem::Click);
     new InertSpots(menu);
     for (TMenuItem *item : parent->items()) {
         if (item->isSeparator()) {
             menu->addSeparator()->setObjectName(item->objectName());
         } else if (!item->items().isEmpty()) {
-            fillMenu(menu->addMenu(item->Caption()), item);
+            fillMenu(menu->addMenu(item->caption()), item);
         } else {
             addCommand(menu, item);
         }
@@ -337,7 +337,7 @@ QMenuBar *TMainMenu::createMenuBar(QWidget *window)
         if (title->items().isEmpty())
             addCommand(bar, title);
         else
-            fillMenu(bar->addMenu(title->Caption()), title);
+            fillMenu(bar->addMenu(title->caption()), title);
     }
     new MenuBarKeys(bar, window);
     bar->show();

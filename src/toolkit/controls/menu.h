@@ -13,21 +13,21 @@ class QWidget;
 class TMenuItem : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
     Q_PROPERTY(Handler OnClick READ onClick WRITE setOnClick)
 
 public:
     explicit TMenuItem(QObject *parent = nullptr) : QObject(parent) { }
 
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; }
-    bool Checked() const { return m_checked; }
+    bool isChecked() const { return m_checked; }
     void setChecked(bool on) { m_checked = on; }
-    bool Enabled() const { return m_enabled; }
+    bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
-    int ShortCut() const { return m_shortCut; }
+    int shortCut() const { return m_shortCut; }
     void setShortCut(int shortCut) { m_shortCut = shortCut; }
     Handler onClick() const { return m_onClick; }
     void setOnClick(Handler handler) { m_onClick = std::move(handler); }

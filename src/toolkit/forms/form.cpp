@@ -370,7 +370,7 @@ void TForm::realign()
     }
 }
 
-TModalResult TForm::ShowModal()
+TModalResult TForm::showModal()
 {
     // Its place and focus come from the description, before it is shown.
     build();
@@ -460,7 +460,7 @@ TModalResult TForm::ShowModal()
     return m_modalResult;
 }
 
-void TForm::SetModalResult(TModalResult result)
+void TForm::setModalResult(TModalResult result)
 {
     m_modalResult = result;
     if (result != mrNone && m_modalLoop)
@@ -499,11 +499,6 @@ void TForm::centreOnScreen(const QMargins &frame)
     move(left, top);
 }
 
-void TForm::Close()
-{
-    close();
-}
-
 void TForm::closeEvent(QCloseEvent *event)
 {
     // The window itself is never hidden by a close request: the main window ends the
@@ -514,7 +509,7 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_modalLoop) {
-        SetModalResult(mrCancel);
+        setModalResult(mrCancel);
         return;
     }
     hide();

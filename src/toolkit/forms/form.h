@@ -91,13 +91,10 @@ public:
     void setVisible(bool visible) override;
 
     // Shows the window modally and returns its modal result (never mrNone).
-    TModalResult ShowModal();
-    TModalResult ModalResult() const { return m_modalResult; }
-    void SetModalResult(TModalResult result) override;
+    TModalResult showModal();
+    TModalResult modalResult() const { return m_modalResult; }
+    void setModalResult(TModalResult result) override;
     bool isShowingModally() const { return m_modalLoop != nullptr; }
-
-    // Asks the window to close, as its close box does.
-    void Close();
 
     QWidget *clientArea() const { return m_client; }
     QMenuBar *menuBarWidget() const { return m_menuBar; }

@@ -73,4 +73,9 @@ QByteArray fromPasted(QStringView text, qsizetype limit)
     return convert(nul < 0 ? text : text.left(nul), std::max<qsizetype>(limit, 0));
 }
 
+bool isTypedText(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32; });
+}
+
 } // namespace codepage

@@ -25,4 +25,9 @@ QByteArray fromUnicode(QStringView text);
 // more than `limit` characters of it.
 QByteArray fromPasted(QStringView text, qsizetype limit);
 
+// Whether a key's or an input method's text is characters to type: it is not empty, and each
+// of its characters is, in the code page, 32 or above. Only the control characters below 32
+// are bytes below 32 there, so the text is judged without converting it.
+bool isTypedText(QStringView text);
+
 } // namespace codepage

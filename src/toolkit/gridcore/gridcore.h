@@ -155,8 +155,8 @@ public:
     // Sizes below 2 become 2. An unchanged size returns an empty change.
     GridChange setCellSize(Axis axis, int index, int size);
 
-    int ColWidths(int col) const { return cellSize(Axis::Horizontal, col); }
-    int RowHeights(int row) const { return cellSize(Axis::Vertical, row); }
+    int colWidths(int col) const { return cellSize(Axis::Horizontal, col); }
+    int rowHeights(int row) const { return cellSize(Axis::Vertical, row); }
     GridChange SetColumnWidth(int col, int width) { return setCellSize(Axis::Horizontal, col, width); }
     GridChange SetRowHeight(int row, int height) { return setCellSize(Axis::Vertical, row, height); }
 

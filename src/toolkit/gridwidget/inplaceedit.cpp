@@ -32,14 +32,6 @@ constexpr int dragScrollInterval = 100;
 
 } // namespace
 
-bool isTypedText(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    const QByteArray bytes = codepage::fromUnicode(text);
-    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 32; });
-}
-
 TInplaceEdit::TInplaceEdit(QWidget *grid, const TextGlyphs &glyphs) : QWidget(grid), m_glyphs(&glyphs)
 {
     setObjectName(QStringLiteral("InplaceEditor"));
@@ -526,7 +518,7 @@ void TInplaceEdit::handleKey(QKeyEvent *event)
         }
     }
     // A letter typed with Alt held belongs to the menu bar, never to the text.
-    if (alt || !isTypedText(event->text()))
+    if (alt || !codepage::isTypedText(event->text()))
         return;
     insertTyped(event->text());
 }
@@ -535,7 +527,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     event->accept();
     // Only the finished text is typed; a composition under way shows nothing in the box.
-    if (m_text && isTypedText(event->commitString()))
+    if (m_text && codepage::isTypedText(event->commitString()))
         callGuarded([this, event] { insertTyped(event->commitString()); });
 }
 

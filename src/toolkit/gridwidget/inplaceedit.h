@@ -196,6 +196,3 @@ private:
     bool m_focusLentToMenu = false;
     QBasicTimer m_blink;
 };
-
-// Whether a key's text is characters to type: each of them, in the code page, 32 or above.
-bool isTypedText(const QString &text);

@@ -1,5 +1,6 @@
 #include "gridwidget/stringgrid.h"
 
+#include "gridcore/codepage.h"
 #include "gridcore/griderror.h"
 #include "gridcore/gridnavigation.h"
 #include "gridcore/gridrepaint.h"
@@ -571,7 +572,7 @@ void TStringGrid::handleGridKey(QKeyEvent *event)
         break;
     default:
         // Letters with Ctrl are commands, and with Alt they belong to the menu bar.
-        if (ctrl || alt || event->key() == Qt::Key_Delete || !isTypedText(event->text()))
+        if (ctrl || alt || event->key() == Qt::Key_Delete || !codepage::isTypedText(event->text()))
             return;
         break;
     }
@@ -590,7 +591,7 @@ void TStringGrid::inputMethodEvent(QInputMethodEvent *event)
         return;
     // Composed text opens the editor like a typed character, and so does the start of a
     // composition that an input method shows in place.
-    if (!isTypedText(event->commitString()) && event->preeditString().isEmpty())
+    if (!codepage::isTypedText(event->commitString()) && event->preeditString().isEmpty())
         return;
     OpenEditor();
     if (editorBound(m_editorForm)) {

@@ -54,8 +54,8 @@ public:
     QRect CellArea(int col, int row) const { return m_core.CellArea(col, row); }
     QPoint CellAtPoint(int x, int y) const { return m_core.CellAtPoint(x, y); }
     GridAxisLayout AxisLayout(Axis axis) const { return m_core.AxisLayout(axis); }
-    int ColWidths(int col) const { return m_core.ColWidths(col); }
-    int RowHeights(int row) const { return m_core.RowHeights(row); }
+    int colWidths(int col) const { return m_core.colWidths(col); }
+    int rowHeights(int row) const { return m_core.rowHeights(row); }
     void SetCurrentCell(int col, int row, bool keepAnchor);
     void ScrollCellIntoView(int col, int row);
     void SetTopLeftCell(int col, int row);

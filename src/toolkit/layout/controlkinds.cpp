@@ -50,7 +50,7 @@ void registerControlKinds(Registry &registry)
     {
         Kind kind = controlKind<TImage, QWidget>("TImage", {});
         kind.setters[QStringLiteral("Picture")] = [](QObject *o, const Property &p, Loader &l) {
-            as<TImage>(o)->SetPicture(loadPicture(p, l));
+            as<TImage>(o)->setPicture(loadPicture(p, l));
         };
         registry.add(std::move(kind));
     }
