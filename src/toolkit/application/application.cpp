@@ -3,7 +3,6 @@
 #include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
 #include "platform/afterfirstpaint.h"
-#include "platform/composekeys_x11.h"
 #include "platform/desktopentry_x11.h"
 #include "platform/fontconfiguration.h"
 #include "platform/fonts.h"
@@ -102,7 +101,6 @@ char **programArguments(const char *programName)
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    composekeys::holdBack();
     // The environment is settled for the application object: the font configuration can be
     // read meanwhile.
     fonts::startReadingConfiguration();
@@ -230,7 +228,6 @@ Application::Application(const char *programName)
     session::displayOpened();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
-    composekeys::takeOver(this);
     TForm::setHost(this);
     setQuitOnLastWindowClosed(false);
     // The controls below the application report their escaped errors in the default error box.
