@@ -294,8 +294,6 @@ class GridTest(desktop.DesktopTestCase):
         # that goes on a dead key or a Compose sequence makes its letter, also with Alt held,
         # and only a key that the sequence does not take opens a menu. Each row gives the menu
         # open afterwards (its left edge in the window, None for none) and the cell's text.
-        if "QT_IM_MODULE" in os.environ:
-            self.skipTest("QT_IM_MODULE is set: the input method it names decides what the keys make")
         if not os.environ.get("TABLI_CLIPBOARD_EXE"):
             self.skipTest("TABLI_CLIPBOARD_EXE names no clipboard helper")
         rows = [
