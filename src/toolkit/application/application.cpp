@@ -311,8 +311,12 @@ void Application::formCreated(TForm *form)
     if (m_mainForm)
         return;
     m_mainForm = form;
-    // The main window's own system window exists from its creation on, still hidden.
+    // The main window's own system window exists from its creation on, still hidden. The
+    // window manager is asked at once which frame it will get, so that the answer travels
+    // while the other windows are made.
     form->winId();
+    if (!form->storesClientSize())
+        windowframe::askFrameExtents(form);
 }
 
 int Application::start(const std::function<void()> &createWindows)
@@ -347,11 +351,15 @@ void Application::run()
         return;
     m_running = true;
     m_entry->attachMainWindow(m_mainForm);
-    m_mainForm->applyStoredGeometry();
-    m_mainForm->showNormal();
-    // Window managers activate a window they map; the program's own request for it follows
-    // the first paint, so that the first picture does not wait for the X server's answer.
-    runAfterFirstPaint(m_mainForm, [form = m_mainForm] { form->activateWindow(); });
+    // The main window is mapped at its stored outer size: where the window manager's word on
+    // its frame, asked for when the window was made, has not come yet, the loop runs until it
+    // comes (or a second has passed), and the window shows then.
+    m_mainForm->applyStoredGeometry([form = m_mainForm] {
+        form->showNormal();
+        // Window managers activate a window they map; the program's own request for it follows
+        // the first paint, so that the first picture does not wait for the X server's answer.
+        runAfterFirstPaint(form, [form] { form->activateWindow(); });
+    });
     // Memory can run out where no handler runs, for instance while the clipboard is served to
     // another program. That error unwinds out of the loop; it is shown like one from a handler
     // and the loop goes on. Any other error there travels on to start.

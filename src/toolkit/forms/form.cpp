@@ -258,24 +258,38 @@ void TForm::storeControlBounds(QWidget *control, const QRect &bounds)
         info->bounds = bounds;
 }
 
-void TForm::applyStoredGeometry()
+void TForm::applyStoredGeometry(const std::function<void()> &then)
 {
-    if (m_storesClientSize)
+    const auto done = [&then] {
+        if (then)
+            then();
+    };
+    if (m_storesClientSize) {
+        done();
         return;
+    }
     // The stored size is the outer one. A window not yet mapped asks the window manager for
     // the frame it will get, so that it is mapped at its final size; where no answer comes,
     // the client area is made to fit once the window manager has framed the window.
     QMargins frame;
     if (QWindow *window = windowHandle())
         frame = window->frameMargins();
-    bool known = !frame.isNull();
-    if (!known && !isVisible()) {
-        if (const std::optional<QMargins> asked = windowframe::requestFrameExtents(this)) {
-            frame = *asked;
-            known = true;
-            m_askedFrame = frame;
-        }
+    if (frame.isNull() && !isVisible()) {
+        windowframe::requestFrameExtents(this, [this, then](std::optional<QMargins> asked) {
+            if (asked)
+                m_askedFrame = *asked;
+            fitStoredGeometry(asked.value_or(QMargins()), asked.has_value());
+            if (then)
+                then();
+        });
+        return;
     }
+    fitStoredGeometry(frame, !frame.isNull());
+    done();
+}
+
+void TForm::fitStoredGeometry(const QMargins &frame, bool known)
+{
     const QSize client(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
     if (m_askedFrame && !isVisible()) {
         // Qt places a window that it has not seen framed yet by its client area.

@@ -116,7 +116,9 @@ public:
 
     // The window's outer size is what the description stores; the frame the window manager
     // adds is only known once the window is on screen, so the client size follows from it.
-    void applyStoredGeometry();
+    // A window not yet mapped waits on the events for the window manager's word on its frame
+    // first; `then` is called once the geometry is applied, at once where nothing is waited for.
+    void applyStoredGeometry(const std::function<void()> &then = {});
 
     // Runs the scaling at creation against the given screen facts; `measured` is the height
     // of "0" in the window's font as it is now.
@@ -169,6 +171,7 @@ private:
     void centreOnScreen(const QMargins &frame);
     void endModalLoop();
     void layoutFrameParts();
+    void fitStoredGeometry(const QMargins &frame, bool known);
 
     QRect m_outer{0, 0, 0, 0};
     QSize m_clientSize;
