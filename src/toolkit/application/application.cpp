@@ -299,6 +299,13 @@ void Application::setTitle(const QString &title)
 void Application::adopt(TForm *form)
 {
     m_forms.append(form);
+    if (m_mainForm)
+        return;
+    // The window that becomes the main one has its system window made before its description
+    // is applied, and the window manager is asked at once which frame it will get: the answer
+    // travels while the windows are built, and is there when the main window is shown.
+    form->winId();
+    windowframe::askFrameExtents(form);
 }
 
 void Application::disown(TForm *form)
@@ -311,12 +318,8 @@ void Application::formCreated(TForm *form)
     if (m_mainForm)
         return;
     m_mainForm = form;
-    // The main window's own system window exists from its creation on, still hidden. The
-    // window manager is asked at once which frame it will get, so that the answer travels
-    // while the other windows are made.
+    // The main window's own system window exists from its creation on, still hidden.
     form->winId();
-    if (!form->storesClientSize())
-        windowframe::askFrameExtents(form);
 }
 
 int Application::start(const std::function<void()> &createWindows)
