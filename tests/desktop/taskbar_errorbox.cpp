@@ -8,7 +8,30 @@
 #include "uende.h"
 #include "umain.h"
 
+#include <QEvent>
 #include <QTimer>
+
+namespace {
+
+// Throws from the event loop once the main window has been shown, which it is when the window
+// manager has said which frame the window gets.
+class ThrowAfterShow final : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_thrown) {
+            m_thrown = true;
+            QTimer::singleShot(0, this, [] { throw InvalidOperation(QStringLiteral("Fehler im Test")); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_thrown = false;
+};
+
+} // namespace
 
 int main(int, char **argv)
 {
@@ -17,7 +40,8 @@ int main(int, char **argv)
     app.createForm(Form1);
     app.createForm(Form2);
     app.createForm(AboutBox);
-    QTimer::singleShot(0, &app, [] { throw InvalidOperation(QStringLiteral("Fehler im Test")); });
+    ThrowAfterShow thrower;
+    Form1->installEventFilter(&thrower);
     app.run();
     app.teardown();
     return 0;

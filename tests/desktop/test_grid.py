@@ -289,43 +289,40 @@ class GridTest(desktop.DesktopTestCase):
             outcomes.append((menu, seen[-1][:-len(marker)]))
         return outcomes
 
-    def test_dead_keys_and_compose_as_with_qts_own_input_context(self):
-        # The program loads Qt's compose input context itself once it has painted; Qt loads it
-        # at start where the environment names it. Both must give every key the same effect.
-        if "QT_IM_MODULE" in os.environ:
-            self.skipTest("QT_IM_MODULE is set: the program leaves the input context to Qt")
+    def test_dead_keys_and_compose_beside_the_menu_keys(self):
+        # Qt's compose input context has each key press before Qt tries it as a shortcut: a key
+        # that goes on a dead key or a Compose sequence makes its letter, also with Alt held,
+        # and only a key that the sequence does not take opens a menu. Each row gives the menu
+        # open afterwards (its left edge in the window, None for none) and the cell's text.
         if not os.environ.get("TABLI_CLIPBOARD_EXE"):
             self.skipTest("TABLI_CLIPBOARD_EXE names no clipboard helper")
         rows = [
-            ("dead circumflex, e", ["dead_circumflex", "e"]),
+            ("dead circumflex, e", ["dead_circumflex", "e"], (None, "\u00ea")),
             ("dead circumflex, Alt+a (the View menu's key, a letter the circumflex takes)",
-             ["dead_circumflex", "alt+a"]),
+             ["dead_circumflex", "alt+a"], (None, "\u00e2")),
             ("dead circumflex, Alt+d (the File menu's key, a letter the circumflex does not take)",
-             ["dead_circumflex", "alt+d"]),
-            ("in the editor: t, dead circumflex, Alt+a", ["t", "dead_circumflex", "alt+a"]),
-            ("Compose, Alt+a, e", ["Multi_key", "alt+a", "e"]),
-            ("Compose, a, Alt+e", ["Multi_key", "a", "alt+e"]),
-            ("dead circumflex, a click on another cell, e", ["dead_circumflex", (2, 7), "e"]),
+             ["dead_circumflex", "alt+d"], (0, "")),
+            ("in the editor: t, dead circumflex, Alt+a", ["t", "dead_circumflex", "alt+a"], (None, "t\u00e2")),
+            ("Compose, Alt+a, e", ["Multi_key", "alt+a", "e"], (None, "\u00e6")),
+            ("Compose, a, Alt+e", ["Multi_key", "a", "alt+e"], (None, "\u00e6")),
+            ("dead circumflex, a click on another cell, e", ["dead_circumflex", (2, 7), "e"], (None, "\u00ea")),
             ("in the editor: t, dead circumflex, a click on another cell, e",
-             ["t", "dead_circumflex", (2, 8), "e"]),
-            ("dead circumflex, Return", ["dead_circumflex", "Return"]),
-            ("dead circumflex, Escape, e", ["dead_circumflex", "Escape", "e"]),
-            ("dead circumflex, space", ["dead_circumflex", "space"]),
-            ("in the editor: t, dead circumflex, e", ["t", "dead_circumflex", "e"]),
+             ["t", "dead_circumflex", (2, 8), "e"], (None, "\u00ea")),
+            ("dead circumflex, Return", ["dead_circumflex", "Return"], (None, "")),
+            ("dead circumflex, Escape, e", ["dead_circumflex", "Escape", "e"], (None, "e")),
+            ("dead circumflex, space", ["dead_circumflex", "space"], (None, "^")),
+            ("in the editor: t, dead circumflex, e", ["t", "dead_circumflex", "e"], (None, "t\u00ea")),
             ("dead circumflex, F10 and Escape (the menu bar and back), e",
-             ["dead_circumflex", "F10", "Escape", "e"]),
+             ["dead_circumflex", "F10", "Escape", "e"], (None, "e")),
         ]
-        outcomes = {}
-        for setting, env in (("late", None), ("Qt's own", {"QT_IM_MODULE": "compose"})):
-            self.open("ch", "-option", "compose:ralt", env=env)
-            self.wait_highlight(1, 1, what="start")
-            outcomes[setting] = self.compose_outcomes(rows)
-            self.program.kill()
-        for (what, _), late, own in zip(rows, outcomes["late"], outcomes["Qt's own"]):
-            print("%-90s late %-16r Qt's own %r" % (what, late, own))
-        for (what, _), late, own in zip(rows, outcomes["late"], outcomes["Qt's own"]):
+        self.open("ch", "-option", "compose:ralt")
+        self.wait_highlight(1, 1, what="start")
+        outcomes = self.compose_outcomes([(what, steps) for what, steps, _ in rows])
+        for (what, _, expected), outcome in zip(rows, outcomes):
+            print("%-90s %-16r expected %r" % (what, outcome, expected))
+        for (what, _, expected), outcome in zip(rows, outcomes):
             with self.subTest(what):
-                self.assertEqual(late, own, "(menu open at, text in the cell) loaded late and by Qt")
+                self.assertEqual(outcome, expected, "(menu open at, text in the cell)")
 
     def test_double_click_selects_a_word(self):
         window = self.open(keyboard="ch")

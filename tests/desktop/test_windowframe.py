@@ -4,9 +4,11 @@ closing only and show no icon. On icewm, and on openbox where both are installed
 window manager that never answers the question for the frame.
 """
 
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import unittest
 
@@ -73,6 +75,48 @@ class RootRecorder:
                 mapped = True
                 shown.append(last)
         return shown
+
+
+def set_window_property(d, window, name, value):
+    """Sets the property `name` of `window` to the window `value`, typed WINDOW as the extended
+    hints have it, which xprop cannot do, through libxcb."""
+    class Cookie(ctypes.Structure):
+        _fields_ = [("sequence", ctypes.c_uint)]
+
+    class AtomReply(ctypes.Structure):
+        _fields_ = [("response_type", ctypes.c_uint8), ("pad0", ctypes.c_uint8), ("sequence", ctypes.c_uint16),
+                    ("length", ctypes.c_uint32), ("atom", ctypes.c_uint32)]
+    xcb = ctypes.CDLL("libxcb.so.1")
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_intern_atom.restype = Cookie
+    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]
+    xcb.xcb_intern_atom_reply.restype = ctypes.POINTER(AtomReply)
+    xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, Cookie, ctypes.c_void_p]
+    xcb.xcb_change_property_checked.restype = Cookie
+    xcb.xcb_change_property_checked.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32,
+                                                ctypes.c_uint32, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_void_p]
+    xcb.xcb_request_check.restype = ctypes.c_void_p
+    xcb.xcb_request_check.argtypes = [ctypes.c_void_p, Cookie]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    connection = xcb.xcb_connect(d.env()["DISPLAY"].encode(), None)
+    try:
+        if xcb.xcb_connection_has_error(connection):
+            raise desktop.DesktopError("no connection to %s" % d.env()["DISPLAY"])
+        encoded = name.encode()
+        reply = xcb.xcb_intern_atom_reply(connection, xcb.xcb_intern_atom(connection, 0, len(encoded), encoded), None)
+        if not reply:
+            raise desktop.DesktopError("no atom %s" % name)
+        data = ctypes.c_uint32(value)
+        window_type = 33  # WINDOW, one of the core protocol's own atoms
+        atom = reply.contents.atom
+        ctypes.CDLL(None).free(reply)
+        done = xcb.xcb_change_property_checked(connection, 0, window, atom, window_type, 32, 1, ctypes.byref(data))
+        if xcb.xcb_request_check(connection, done):
+            raise desktop.DesktopError("%s not set" % name)
+    finally:
+        xcb.xcb_disconnect(connection)
 
 
 def motif_hints(window):
@@ -308,10 +352,9 @@ class SilentWindowManagerTest(desktop.DesktopTestCase):
         self.desktop = desktop.Desktop(window_manager=False, name=self.id())
         self.addCleanup(self.desktop.close)
         self.desktop.start()
-        root = re.search(r"Window id: (0x[0-9a-f]+)", self.desktop.xwininfo("-root")).group(1)
+        root = int(re.search(r"Window id: (0x[0-9a-f]+)", self.desktop.xwininfo("-root")).group(1), 16)
         # The root window stands in for the window manager's check window: it points to itself.
-        self.desktop.tool("xprop", "-root", "-f", "_NET_SUPPORTING_WM_CHECK", "32x",
-                          "-set", "_NET_SUPPORTING_WM_CHECK", root)
+        set_window_property(self.desktop, root, "_NET_SUPPORTING_WM_CHECK", root)
         self.desktop.tool("xprop", "-root", "-f", "_NET_SUPPORTED", "32a",
                           "-set", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS")
 
@@ -327,6 +370,25 @@ class SilentWindowManagerTest(desktop.DesktopTestCase):
         desktop.wait_until(lambda: main.geometry() == OUTER,
                            message=lambda: "the main window at %s, found %s" % (OUTER, main.geometry()))
         self.assertTrue(program.running())
+
+    def test_a_quit_while_the_answer_is_awaited_ends_the_program_unshown(self):
+        # The program waits for the window manager's word on the frame in its event loop, so
+        # a termination signal meanwhile ends it at once, before the main window shows.
+        recorder = RootRecorder(self.desktop)
+        self.addCleanup(recorder.stop)
+        program = self.start_program()
+
+        def made():
+            found = self.desktop.tool("xdotool", "search", "--name", "^%s$" % CAPTION, check=False).split()
+            return int(found[0]) if found else None
+        main = desktop.wait_until(made, message=lambda: "the main window made\n%s" % program.describe())
+        program.signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0, program.describe())
+        # The server tells of a window's end after everything else it did.
+        events = desktop.wait_until(
+            lambda: (lambda events: events if ("DestroyNotify", main) in [e[:2] for e in events] else None)(recorder.read()),
+            message="the main window's end in the root window's events")
+        self.assertNotIn(("MapNotify", main), [e[:2] for e in events], "the main window was mapped")
 
 
 if __name__ == "__main__":

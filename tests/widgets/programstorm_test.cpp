@@ -24,6 +24,7 @@
 #include "umain.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -31,7 +32,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -90,6 +91,19 @@ QPoint randomPoint(storm::Random &r, QSize size)
 void clickAt(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, at);
+}
+
+// The window manager's close request (the close box, Alt+F4, the system menu's Close) as Qt
+// hands it on: a close event to the window, except to a window that an application-modal
+// window blocks, from which Qt keeps it.
+void windowManagerClose(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!handle || (modal && modal != handle && modal->modality() == Qt::ApplicationModal))
+        return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(handle, &close);
 }
 
 class ProgramStorm
@@ -496,11 +510,11 @@ private:
         }
         case 7:
             // The close box, Alt+F4 or the system menu's Close: the window manager asks.
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
+            windowManagerClose(form);
             return QStringLiteral("close request") + in;
         case 8:
             // The main window's close request, which the dialog keeps from it.
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(Form1->windowHandle());
+            windowManagerClose(Form1);
             return QStringLiteral("close request to the main window") + in;
         default:
             if (r.chance(70))
@@ -597,7 +611,7 @@ private:
     QString closeOrQuit(storm::Random &r)
     {
         if (r.chance(50)) {
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(Form1->windowHandle());
+            windowManagerClose(Form1);
             return QStringLiteral("close request to the main window");
         }
         if (r.chance(50)) {

@@ -3,7 +3,6 @@
 #include "accessibility/accessibility.h"
 #include "base/guardedcall.h"
 #include "platform/afterfirstpaint.h"
-#include "platform/composekeys_x11.h"
 #include "platform/desktopentry_x11.h"
 #include "platform/fontconfiguration.h"
 #include "platform/fonts.h"
@@ -97,7 +96,6 @@ char **programArguments(const char *programName)
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    composekeys::holdBack();
     // The environment is settled for the application object: the font configuration can be
     // read meanwhile.
     fonts::startReadingConfiguration();
@@ -225,7 +223,6 @@ Application::Application(const char *programName)
     session::displayOpened();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
-    composekeys::takeOver(this);
     TForm::setHost(this);
     setQuitOnLastWindowClosed(false);
     // The controls below the application report their escaped errors in the default error box.
@@ -297,6 +294,13 @@ void Application::setTitle(const QString &title)
 void Application::adopt(TForm *form)
 {
     m_forms.append(form);
+    if (m_mainForm)
+        return;
+    // The window that becomes the main one has its system window made before its description
+    // is applied, and the window manager is asked at once which frame it will get: the answer
+    // travels while the windows are built, and is there when the main window is shown.
+    form->winId();
+    windowframe::askFrameExtents(form);
 }
 
 void Application::disown(TForm *form)
@@ -345,11 +349,15 @@ void Application::run()
         return;
     m_running = true;
     m_entry->attachMainWindow(m_mainForm);
-    m_mainForm->applyStoredGeometry();
-    m_mainForm->showNormal();
-    // Window managers activate a window they map; the program's own request for it follows
-    // the first paint, so that the first picture does not wait for the X server's answer.
-    runAfterFirstPaint(m_mainForm, [form = m_mainForm] { form->activateWindow(); });
+    // The main window is mapped at its stored outer size: where the window manager's word on
+    // its frame, asked for when the window was made, has not come yet, the loop runs until it
+    // comes (or a second has passed), and the window shows then.
+    m_mainForm->applyStoredGeometry([form = m_mainForm] {
+        form->showNormal();
+        // Window managers activate a window they map; the program's own request for it follows
+        // the first paint, so that the first picture does not wait for the X server's answer.
+        runAfterFirstPaint(form, [form] { form->activateWindow(); });
+    });
     // Memory can run out where no handler runs, for instance while the clipboard is served to
     // another program. That error unwinds out of the loop; it is shown like one from a handler
     // and the loop goes on. Any other error there travels on to start.

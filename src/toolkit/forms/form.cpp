@@ -258,33 +258,46 @@ void TForm::storeControlBounds(QWidget *control, const QRect &bounds)
         info->bounds = bounds;
 }
 
-void TForm::applyStoredGeometry()
+void TForm::applyStoredGeometry(const std::function<void()> &then)
 {
-    if (m_storesClientSize)
+    using frameplacement::FrameSource;
+    if (m_storesClientSize) {
+        if (then)
+            then();
         return;
+    }
     // The stored size is the outer one. A window not yet mapped asks the window manager for
     // the frame it will get, so that it is mapped at its final size; where no answer comes,
     // the client area is made to fit once the window manager has framed the window.
     QMargins frame;
     if (QWindow *window = windowHandle())
         frame = window->frameMargins();
-    bool known = !frame.isNull();
-    if (!known && !isVisible()) {
-        if (const std::optional<QMargins> asked = windowframe::requestFrameExtents(this)) {
-            frame = *asked;
-            known = true;
-            m_askedFrame = frame;
-        }
+    if (frame.isNull() && !isVisible()) {
+        windowframe::requestFrameExtents(this, [this, then](std::optional<QMargins> asked) {
+            m_framePlacement = frameplacement::fitted(m_framePlacement, asked ? FrameSource::Announced : FrameSource::None,
+                                                      asked.value_or(QMargins()));
+            fitStoredGeometry(asked.value_or(QMargins()));
+            if (then)
+                then();
+        });
+        return;
     }
-    const QSize client(m_outer.width() - frame.left() - frame.right(), m_outer.height() - frame.top() - frame.bottom());
-    if (m_askedFrame && !isVisible()) {
+    m_framePlacement = frameplacement::fitted(m_framePlacement, frame.isNull() ? FrameSource::None : FrameSource::Own, frame);
+    fitStoredGeometry(frame);
+    if (then)
+        then();
+}
+
+void TForm::fitStoredGeometry(const QMargins &frame)
+{
+    const QRect client = frameplacement::clientGeometry(m_outer, frame);
+    if (m_framePlacement.phase == frameplacement::Phase::Announced && !isVisible()) {
         // Qt places a window that it has not seen framed yet by its client area.
-        setGeometry(QRect(m_outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+        setGeometry(client);
     } else {
-        resize(client);
+        resize(client.size());
         move(m_outer.topLeft());
     }
-    m_geometryFromFrame = known;
 }
 
 bool TForm::event(QEvent *event)
@@ -297,31 +310,26 @@ bool TForm::event(QEvent *event)
         m_activatedInShowing = true;
     const bool mayKnowFrame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Move
         || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
-    const bool waitsForFrame = (!m_geometryFromFrame && !m_storesClientSize) || m_centringFrame || m_askedFrame;
-    if (!mayKnowFrame || !isVisible() || !waitsForFrame)
+    if (!mayKnowFrame || !isVisible() || !frameplacement::waitsForFrame(m_framePlacement, !m_storesClientSize))
         return handled;
     const QWindow *window = windowHandle();
     const QMargins frame = window ? window->frameMargins() : QMargins();
     if (frame.isNull())
         return handled;
+    const frameplacement::FrameKnown known = frameplacement::frameKnown(m_framePlacement, frame, !m_storesClientSize);
+    m_framePlacement = known.next;
     // The first time the frame is known, the outer size is made right.
-    if (!m_geometryFromFrame && !m_storesClientSize)
-        applyStoredGeometry();
+    if (known.fit)
+        fitStoredGeometry(frame);
     // Once framed, Qt takes the X server's word for where the window is. Some window
     // managers correct the frame's place while mapping, or send stale notices about it,
     // without the window hearing the last word, and Qt would go on placing menus by what it
     // last heard.
-    if (m_askedFrame) {
-        m_askedFrame.reset();
+    if (known.takeServerPlace)
         windowframe::syncPlaceFromServer(this);
-    }
     // A window centred with a borrowed frame is centred again if its own turns out otherwise.
-    if (m_centringFrame) {
-        const QMargins guessed = *m_centringFrame;
-        m_centringFrame.reset();
-        if (guessed != frame)
-            centreOnScreen(frame);
-    }
+    if (known.centreAgain)
+        centreOnScreen(frame);
     return handled;
 }
 
@@ -443,8 +451,7 @@ TModalResult TForm::showModal()
     // The window's own focus control, which it keeps even while another program is active.
     if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
         m_rememberedControl = focused;
-    m_placedOnce = true;
-    m_centringFrame.reset();
+    m_framePlacement = frameplacement::shown(m_framePlacement);
     m_outer.moveTopLeft(pos());
     // The user may have gone to another program meanwhile; that one keeps the activation.
     // A window that was closed before its activation arrived still counts as active.
@@ -469,7 +476,7 @@ void TForm::setModalResult(TModalResult result)
 
 void TForm::placeForShowing()
 {
-    if (m_placedOnce || m_position != Position::poScreenCenter) {
+    if (!frameplacement::centresAtShowing(m_framePlacement, m_position == Position::poScreenCenter)) {
         move(m_outer.topLeft());
         return;
     }
@@ -477,13 +484,13 @@ void TForm::placeForShowing()
     // not known; the main window's, which the same window manager has framed already, stands
     // in until it is (see event()).
     QMargins frame;
-    if (QWindow *own = windowHandle(); own && !own->frameMargins().isNull()) {
+    const QWindow *own = windowHandle();
+    const bool ownKnown = own && !own->frameMargins().isNull();
+    if (ownKnown)
         frame = own->frameMargins();
-    } else {
-        if (g_host && g_host->mainForm() && g_host->mainForm()->windowHandle())
-            frame = g_host->mainForm()->windowHandle()->frameMargins();
-        m_centringFrame = frame;
-    }
+    else if (g_host && g_host->mainForm() && g_host->mainForm()->windowHandle())
+        frame = g_host->mainForm()->windowHandle()->frameMargins();
+    m_framePlacement = frameplacement::centred(m_framePlacement, ownKnown, frame);
     centreOnScreen(frame);
 }
 
@@ -491,12 +498,9 @@ void TForm::centreOnScreen(const QMargins &frame)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(0, 0);
-    const int outerWidth = width() + frame.left() + frame.right();
-    const int outerHeight = height() + frame.top() + frame.bottom();
-    const int left = std::max(0, (screenSize.width() - outerWidth) / 2);
-    const int top = std::max(0, (screenSize.height() - outerHeight) / 2);
-    m_outer.moveTopLeft(QPoint(left, top));
-    move(left, top);
+    const QPoint topLeft = frameplacement::centredTopLeft(screenSize, size(), frame);
+    m_outer.moveTopLeft(topLeft);
+    move(topLeft);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

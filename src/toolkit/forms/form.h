@@ -4,6 +4,7 @@
 #include "controls/controlhost.h"
 #include "controls/modalresult.h"
 #include "forms/formhost.h"
+#include "forms/frameplacement.h"
 #include "platform/fonts.h"
 
 #include <QMargins>
@@ -113,7 +114,9 @@ public:
 
     // The window's outer size is what the description stores; the frame the window manager
     // adds is only known once the window is on screen, so the client size follows from it.
-    void applyStoredGeometry();
+    // A window not yet mapped waits on the events for the window manager's word on its frame
+    // first; `then` is called once the geometry is applied, at once where nothing is waited for.
+    void applyStoredGeometry(const std::function<void()> &then = {});
 
     // Runs the scaling at creation against the given screen facts; `measured` is the height
     // of "0" in the window's font as it is now.
@@ -166,6 +169,7 @@ private:
     void centreOnScreen(const QMargins &frame);
     void endModalLoop();
     void layoutFrameParts();
+    void fitStoredGeometry(const QMargins &frame);
 
     QRect m_outer{0, 0, 0, 0};
     QSize m_clientSize;
@@ -182,13 +186,8 @@ private:
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
-    bool m_placedOnce = false;
-    // The frame a first centring assumed, until the window's own frame is known.
-    std::optional<QMargins> m_centringFrame;
-    bool m_geometryFromFrame = false;
-    // The frame the window manager announced before the first mapping, until the real one is
-    // known.
-    std::optional<QMargins> m_askedFrame;
+    // How far the window's place and size have been made to fit its frame.
+    frameplacement::State m_framePlacement;
     TModalResult m_modalResult = mrNone;
     bool m_inShowing = false;
     bool m_activatedInShowing = false;

@@ -7,12 +7,14 @@
 #if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
 
 #include "platform/rootwindow_x11.h"
+#include "platform/windowplace_x11.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QAbstractNativeEventFilter>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,11 +30,6 @@ constexpr uint32_t MotifDecorTitle = 1u << 3;
 // How long a window manager that says it answers frame-extent requests may take. It only
 // runs out for one that does not keep its word; the frame is then applied once it is known.
 constexpr int FrameExtentsDeadlineMs = 1000;
-// Looks at the answer come often while a window manager answers as they do, within a
-// fraction of a millisecond, and seldom once it is late, so that a slow one is not flooded.
-constexpr unsigned long FrameExtentsLookIntervalUs = 50;
-constexpr unsigned long FrameExtentsLateLookIntervalUs = 1000;
-constexpr int FrameExtentsPromptMs = 5;
 
 using rootwindow::Atom;
 using rootwindow::atom;
@@ -60,63 +57,141 @@ void writeDialogHints(QWidget *dialog)
     xcb_flush(c);
 }
 
+xcb_get_property_cookie_t frameExtentsCookie(xcb_connection_t *c, xcb_window_t window)
+{
+    return xcb_get_property(c, 0, window, atom(Atom::NetFrameExtents), XCB_ATOM_CARDINAL, 0, 4);
+}
+
+// The frame from the window manager's answer, which is freed: left, right, top and bottom.
+std::optional<QMargins> frameFrom(xcb_get_property_reply_t *reply)
+{
+    const QList<uint32_t> found = values(reply, XCB_ATOM_CARDINAL);
+    if (found.size() != 4)
+        return std::nullopt;
+    return QMargins(int(found.at(0)), int(found.at(2)), int(found.at(1)), int(found.at(3)));
+}
+
+std::optional<QMargins> frameExtents(xcb_window_t window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    return frameFrom(xcb_get_property_reply(c, frameExtentsCookie(c, window), nullptr));
+}
+
+// Waits on the events for the window manager's answer to a frame-extent request: a change of
+// the window's frame-extents property, which Qt's windows hear of. Once it comes, or the time
+// runs out, the answer is read and handed on from the event loop, and the wait ends.
+class FrameExtentsWait final : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    FrameExtentsWait(QWidget *window, std::function<void(std::optional<QMargins>)> answered)
+        : QObject(window), m_window(static_cast<xcb_window_t>(window->winId())), m_answered(std::move(answered))
+    {
+        qGuiApp->installNativeEventFilter(this);
+        m_limit.setSingleShot(true);
+        connect(&m_limit, &QTimer::timeout, this, [this] { finish(); });
+        m_limit.start(FrameExtentsDeadlineMs);
+    }
+
+    ~FrameExtentsWait() override
+    {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_heard || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify->window != m_window || notify->atom != atom(Atom::NetFrameExtents)
+            || notify->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        // Qt takes the event too; the answer is read after it, as an event of its own.
+        m_heard = true;
+        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        m_limit.stop();
+        qGuiApp->removeNativeEventFilter(this);
+        // The wait is over, whatever the answer then does with the window.
+        const std::function<void(std::optional<QMargins>)> answered = std::move(m_answered);
+        deleteLater();
+        if (answered)
+            answered(frameExtents(m_window));
+    }
+
+    xcb_window_t m_window;
+    std::function<void(std::optional<QMargins>)> m_answered;
+    QTimer m_limit;
+    bool m_heard = false;
+};
+
+// The window whose frame the window manager was asked for last.
+xcb_window_t g_askedWindow = XCB_WINDOW_NONE;
+
 } // namespace
 
 namespace windowframe {
 
-std::optional<QMargins> requestFrameExtents(QWidget *window)
+void askFrameExtents(QWidget *window)
 {
     xcb_connection_t *c = connection();
-    const xcb_window_t rootWindow = root();
-    if (!c || rootWindow == XCB_WINDOW_NONE || !window->isWindow())
-        return std::nullopt;
+    if (!c || root() == XCB_WINDOW_NONE || !window->isWindow())
+        return;
+    // A window manager that does not know the request ignores it.
+    g_askedWindow = static_cast<xcb_window_t>(window->winId());
+    rootwindow::sendToRoot(g_askedWindow, atom(Atom::NetRequestFrameExtents), {});
+    xcb_flush(c);
+}
+
+void requestFrameExtents(QWidget *window, std::function<void(std::optional<QMargins>)> answered)
+{
+    xcb_connection_t *c = connection();
+    if (!c || root() == XCB_WINDOW_NONE || !window->isWindow()) {
+        answered(std::nullopt);
+        return;
+    }
     // This runs while the program starts, before its window can show: every wait for the X
     // server counts there. The atoms and the root window's word on the window manager were
-    // asked for when the application started. The request goes out before the window
-    // manager's support for it is checked (one that does not know it ignores it), and the
-    // check window's own word travels with the first look at the answer.
-    const xcb_atom_t request = atom(Atom::NetRequestFrameExtents);
-    const xcb_atom_t extents = atom(Atom::NetFrameExtents);
-    const xcb_atom_t check = atom(Atom::NetSupportingWmCheck);
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    rootwindow::sendToRoot(id, request, {});
-    xcb_flush(c);
-    const auto askExtents = [&] { return xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4); };
-    const auto frameFrom = [](const QList<uint32_t> &found) -> std::optional<QMargins> {
-        if (found.size() != 4)
-            return std::nullopt;
-        return QMargins(int(found.at(0)), int(found.at(2)), int(found.at(1)), int(found.at(3)));
-    };
-
-    // A check window left behind by a window manager that has gone does not point to itself.
+    // asked for when the application started, and the window manager was asked for the frame
+    // when the window was made; the check window's own word travels with the first look at
+    // the answer.
     const rootwindow::WindowManager manager = rootwindow::windowManager();
-    if (manager.check == XCB_WINDOW_NONE || !manager.supported.contains(request))
-        return std::nullopt;
-    const xcb_get_property_cookie_t selfCookie = xcb_get_property(c, 0, manager.check, check, XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_cookie_t extentsCookie = askExtents();
-    const bool running = values(xcb_get_property_reply(c, selfCookie, nullptr), XCB_ATOM_WINDOW).value(0) == manager.check;
-    std::optional<QMargins> frame = frameFrom(values(xcb_get_property_reply(c, extentsCookie, nullptr), XCB_ATOM_CARDINAL));
-    if (frame || !running)
-        return frame;
-
-    // The answer is a property on the window. Qt reads the window's events on its own, so the
-    // property is looked at until it is there.
-    const QDeadlineTimer deadline(FrameExtentsDeadlineMs);
-    const QDeadlineTimer prompt(FrameExtentsPromptMs);
-    while (!deadline.hasExpired()) {
-        QThread::usleep(prompt.hasExpired() ? FrameExtentsLateLookIntervalUs : FrameExtentsLookIntervalUs);
-        extentsCookie = askExtents();
-        if ((frame = frameFrom(values(xcb_get_property_reply(c, extentsCookie, nullptr), XCB_ATOM_CARDINAL))))
-            return frame;
+    // A check window left behind by a window manager that has gone does not point to itself.
+    if (manager.check == XCB_WINDOW_NONE || !manager.supported.contains(atom(Atom::NetRequestFrameExtents))) {
+        answered(std::nullopt);
+        return;
     }
-    return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (id != g_askedWindow)
+        askFrameExtents(window);
+    const xcb_get_property_cookie_t selfCookie =
+        xcb_get_property(c, 0, manager.check, atom(Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t extentsCookie = frameExtentsCookie(c, id);
+    const bool running = values(xcb_get_property_reply(c, selfCookie, nullptr), XCB_ATOM_WINDOW).value(0) == manager.check;
+    const std::optional<QMargins> frame = frameFrom(xcb_get_property_reply(c, extentsCookie, nullptr));
+    if (frame || !running) {
+        answered(frame);
+        return;
+    }
+    new FrameExtentsWait(window, std::move(answered));
 }
 
 std::optional<QRect> syncPlaceFromServer(QWidget *window)
 {
     xcb_connection_t *c = connection();
     const xcb_window_t rootWindow = root();
-    if (!c || rootWindow == XCB_WINDOW_NONE || !window->isWindow() || !window->internalWinId())
+    if (!c || rootWindow == XCB_WINDOW_NONE || !window->isWindow() || !window->internalWinId()
+        || !window->windowHandle())
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->internalWinId());
     // Both are asked at once: this runs before the first picture too.
@@ -129,21 +204,8 @@ std::optional<QRect> syncPlaceFromServer(QWidget *window)
         result = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
     std::free(geometry);
     std::free(place);
-    if (!result)
-        return std::nullopt;
-    // A synthetic notice of the window's configuration carries screen coordinates, which Qt
-    // takes as they are, as window managers send it.
-    xcb_configure_notify_event_t notice;
-    std::memset(&notice, 0, sizeof notice);
-    notice.response_type = XCB_CONFIGURE_NOTIFY;
-    notice.event = id;
-    notice.window = id;
-    notice.x = static_cast<int16_t>(result->x());
-    notice.y = static_cast<int16_t>(result->y());
-    notice.width = static_cast<uint16_t>(result->width());
-    notice.height = static_cast<uint16_t>(result->height());
-    xcb_send_event(c, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&notice));
-    xcb_flush(c);
+    if (result)
+        tellWindowPlace(window->windowHandle(), *result);
     return result;
 }
 
@@ -161,9 +223,13 @@ void writeDialogHints(QWidget *)
 
 namespace windowframe {
 
-std::optional<QMargins> requestFrameExtents(QWidget *)
+void askFrameExtents(QWidget *)
 {
-    return std::nullopt;
+}
+
+void requestFrameExtents(QWidget *, std::function<void(std::optional<QMargins>)> answered)
+{
+    answered(std::nullopt);
 }
 
 std::optional<QRect> syncPlaceFromServer(QWidget *)

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -17,9 +18,16 @@ namespace windowframe {
 // window manager fills the screen with it anyway, the dialog goes back at once.
 void keepDialogFrame(QWidget *dialog);
 
-// Asks the window manager which frame it will put around the not yet mapped `window` and waits
-// briefly for the answer. Nothing when there is no window manager or it does not answer.
-std::optional<QMargins> requestFrameExtents(QWidget *window);
+// Asks the window manager which frame it will put around the not yet mapped `window`, without
+// waiting for the answer.
+void askFrameExtents(QWidget *window);
+
+// Looks for the window manager's answer to askFrameExtents() for `window`, not yet mapped
+// (asking first where that was not called), and hands it to `answered`: at once where it is
+// there already or no window manager will give one (nothing then); else from the event loop,
+// once the window manager has answered, or with nothing once it has not within a second. Not
+// at all if the window goes first. Nothing waits meanwhile: the loop runs on.
+void requestFrameExtents(QWidget *window, std::function<void(std::optional<QMargins>)> answered);
 
 // Where the X server has the client area of the mapped `window`, in screen coordinates, and
 // makes Qt take that as the window's place and size. For a window manager that placed the

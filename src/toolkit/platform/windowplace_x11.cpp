@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -100,8 +100,7 @@ private:
             std::free(reply);
             const QRect known = window->geometry();
             if (known.topLeft() != onScreen)
-                QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
-                    window, QRect(onScreen, known.size()));
+                tellWindowPlace(window, QRect(onScreen, known.size()));
         }
     }
 
@@ -112,6 +111,29 @@ private:
 };
 
 } // namespace
+
+void tellWindowPlace(QWindow *window, const QRect &place)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window->handle())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // A notice of the window's configuration that the X server did not make itself, as window
+    // managers send one after moving a framed window, carries screen coordinates, and Qt takes
+    // them as they are. The window itself stays where it is.
+    xcb_configure_notify_event_t notice;
+    std::memset(&notice, 0, sizeof notice);
+    notice.response_type = XCB_CONFIGURE_NOTIFY;
+    notice.event = id;
+    notice.window = id;
+    notice.x = static_cast<int16_t>(place.x());
+    notice.y = static_cast<int16_t>(place.y());
+    notice.width = static_cast<uint16_t>(place.width());
+    notice.height = static_cast<uint16_t>(place.height());
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&notice));
+    xcb_flush(connection);
+}
 
 void keepWindowPlacesTrue(QObject *owner)
 {
@@ -128,6 +150,10 @@ void keepWindowPlacesTrue(QObject *owner)
 }
 
 #else
+
+void tellWindowPlace(QWindow *, const QRect &)
+{
+}
 
 void keepWindowPlacesTrue(QObject *)
 {
