@@ -4,8 +4,7 @@ EditorForm editorFormAfter(EditorForm form, EditorOperation operation, EditorSit
 {
     switch (operation) {
     case EditorOperation::Open:
-        return editorFormAfter(form == EditorForm::Idle ? EditorForm::Suspended : form, EditorOperation::Refresh,
-                               situation);
+        return editorFormAfter(editingModeOn(form), EditorOperation::Refresh, situation);
     case EditorOperation::Close:
         return EditorForm::Idle;
     case EditorOperation::StoreAndHide:

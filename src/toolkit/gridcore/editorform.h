@@ -32,6 +32,13 @@ constexpr bool inEditingMode(EditorForm form)
     return form != EditorForm::Idle;
 }
 
+// The form right after editing mode comes on, before the editor is brought up to date: an
+// editor that was off is now meant to be over the current cell but bound to none yet.
+constexpr EditorForm editingModeOn(EditorForm form)
+{
+    return form == EditorForm::Idle ? EditorForm::Suspended : form;
+}
+
 // Whether the editor is bound, which it only ever is to the current cell.
 constexpr bool editorBound(EditorForm form)
 {

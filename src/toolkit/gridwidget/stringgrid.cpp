@@ -204,11 +204,13 @@ std::optional<QPoint> TStringGrid::boundCell() const
     return m_core.currentCell();
 }
 
-// Editing mode comes on before the editor is brought up to date, which may leave it unbound.
+// Opening is the core's two steps in their order: editing mode comes on, which leaves the
+// editor unbound, and then the editor is brought up to date, which may leave it so.
 void TStringGrid::OpenEditor()
 {
-    if (!inEditingMode(m_editorForm)) {
-        m_editorForm = EditorForm::Suspended;
+    const EditorForm modeOn = editingModeOn(m_editorForm);
+    if (modeOn != m_editorForm) {
+        m_editorForm = modeOn;
         repaintCurrentCell();
     }
     RefreshEditor();
