@@ -3,6 +3,7 @@
 #include "base/handler.h"
 #include "controls/controlhost.h"
 #include "controls/modalresult.h"
+#include "forms/alignment.h"
 #include "forms/formhost.h"
 #include "forms/frameplacement.h"
 #include "platform/fonts.h"
@@ -18,9 +19,6 @@
 class QMenuBar;
 class TMainMenu;
 
-// How a control is placed when its parent's client area changes size.
-enum class Align { None, Top, Bottom, Left, Right, Client };
-
 // The stored layout facts about one control: what a description set and what scaling and
 // alignment work from. The widget itself holds the current geometry.
 struct ControlInfo
@@ -35,14 +33,6 @@ struct ControlInfo
     bool wantsAllKeys = false; // takes Enter, Esc, Tab and the arrows itself (the grid)
     FontSpec font;
 };
-
-// Places aligned controls in `client`, edge by edge: first the top-aligned ones, then the
-// bottom-, left- and right-aligned ones, each group in stored order, and last the
-// client-aligned ones. Each edge control takes its edge of what remains, at its own height or
-// width; a client-aligned one takes the rest. A client-aligned control for which nothing
-// remains keeps `previous`, its bounds before.
-QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns,
-                           const QList<QRect> &previous);
 
 // A top-level window built from its stored description. Program windows derive from it and
 // add nothing but their component fields and event handlers.
