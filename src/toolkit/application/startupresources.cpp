@@ -1,0 +1,84 @@
+#include "application/startupresources.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace startupresources {
+
+namespace {
+
+// Measured: the running program holds six descriptors beyond the standard three (the signal
+// pipe, the display connection and three of Qt's wake-up descriptors), and it takes one more
+// for a moment when a window's picture is first made, through shared memory with the X
+// server. Without that one the X server's answer never reaches the program.
+constexpr long descriptorsNeeded = 7;
+
+const char *g_programName = "tabli";
+QtMessageHandler g_previousHandler = nullptr;
+bool g_watching = false;
+
+const char *baseName(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+[[noreturn]] void endStartUp(const char *reason)
+{
+    std::fprintf(stderr, "%s: Das Programm kann nicht starten: %s\n", baseName(g_programName), reason);
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
+        endStartUp("Zu wenig Arbeitsspeicher für einen Thread.");
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        qt_message_output(type, context, text);
+}
+
+} // namespace
+
+void requireFileDescriptors(const char *programName)
+{
+    g_programName = programName;
+    rlimit limit = {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 4096)
+        return;
+    long free = 0;
+    for (int fd = 0; fd < int(limit.rlim_cur) && free < descriptorsNeeded; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1)
+            ++free;
+    }
+    if (free < descriptorsNeeded)
+        endStartUp("Zu wenige freie Dateideskriptoren (ulimit -n).");
+}
+
+void watchThreadStarts(const char *programName)
+{
+    g_programName = programName;
+    const QtMessageHandler previous = qInstallMessageHandler(onMessage);
+    if (previous != onMessage)
+        g_previousHandler = previous;
+    g_watching = true;
+}
+
+void leftStartUp()
+{
+    if (!g_watching)
+        return;
+    g_watching = false;
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+}
+
+} // namespace startupresources

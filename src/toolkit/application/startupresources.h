@@ -1,0 +1,20 @@
+#pragma once
+
+// What the start-up needs of the system before the application object connects to the display,
+// and how it ends when the system cannot give it: with the program's one line on standard
+// error and exit code 1, as when there is no display. Without these checks the start-up would
+// wait for ever inside Qt (for a thread that never started, or for an answer of the X server
+// whose file descriptor the program could not take), or crash.
+namespace startupresources {
+
+// Ends the program unless enough file descriptors are free for the start-up and the running
+// program: the connection to the display, Qt's wake-up descriptors and the ones it opens for a
+// moment (shared memory for a window's picture, a translation or picture file).
+void requireFileDescriptors(const char *programName);
+
+// From here until leftStartUp, a thread that Qt cannot start ends the program: Qt would wait
+// for it for ever. Call again after anything that replaces the message handler.
+void watchThreadStarts(const char *programName);
+void leftStartUp();
+
+} // namespace startupresources
