@@ -147,6 +147,7 @@ char **programArguments(const char *programName)
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     composekeys::holdBack();
+    startupresources::keepRuntimeDirectoryUnmade();
     // The environment is settled for the application object: the font configuration can be
     // read meanwhile.
     fonts::startReadingConfiguration();
@@ -243,6 +244,7 @@ Application::Application(const char *programName)
 {
     // Long read by now: it ends before the environment changes again.
     fonts::finishReadingConfiguration();
+    startupresources::runtimeDirectoryLooked();
     session::displayOpened();
     startupresources::watchThreadStarts(programName);
     // The X server answers these while the application and its first window are made.

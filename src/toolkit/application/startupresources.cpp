@@ -1,5 +1,6 @@
 #include "application/startupresources.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +23,9 @@ constexpr long descriptorsNeeded = 7;
 const char *g_programName = "tabli";
 QtMessageHandler g_previousHandler = nullptr;
 bool g_watching = false;
+bool g_runtimeDirectoryStandIn = false;
+bool g_hadTemporaryFolder = false;
+QByteArray g_temporaryFolder;
 
 const char *baseName(const char *path)
 {
@@ -40,6 +44,8 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 {
     if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
         endStartUp("Zu wenig Arbeitsspeicher für einen Thread.");
+    if (g_runtimeDirectoryStandIn && text.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
     if (g_previousHandler)
         g_previousHandler(type, context, text);
     else
@@ -79,6 +85,27 @@ void leftStartUp()
     g_watching = false;
     qInstallMessageHandler(g_previousHandler);
     g_previousHandler = nullptr;
+}
+
+void keepRuntimeDirectoryUnmade()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    g_hadTemporaryFolder = qEnvironmentVariableIsSet("TMPDIR");
+    g_temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc");
+    g_runtimeDirectoryStandIn = true;
+}
+
+void runtimeDirectoryLooked()
+{
+    if (!g_runtimeDirectoryStandIn)
+        return;
+    if (g_hadTemporaryFolder)
+        qputenv("TMPDIR", g_temporaryFolder);
+    else
+        qunsetenv("TMPDIR");
+    g_runtimeDirectoryStandIn = false;
 }
 
 } // namespace startupresources

@@ -17,4 +17,14 @@ void requireFileDescriptors(const char *programName);
 void watchThreadStarts(const char *programName);
 void leftStartUp();
 
+// Qt looks in the runtime directory once, while the application object opens the display, for
+// a file that a sandbox would leave there. Without XDG_RUNTIME_DIR in the environment it makes a
+// directory of its own for that look, in the temporary folder, and says so; the program writes
+// no file and needs no runtime directory. Between these two calls the temporary folder Qt
+// reads from the environment is one in which no directory can be made (the process file
+// system), so the look finds nothing and makes nothing, and Qt's remarks about it are dropped;
+// afterwards the environment is as it was.
+void keepRuntimeDirectoryUnmade();
+void runtimeDirectoryLooked();
+
 } // namespace startupresources
