@@ -247,6 +247,7 @@ Application::Application(const char *programName)
     startupresources::runtimeDirectoryLooked();
     session::displayOpened();
     startupresources::watchThreadStarts(programName);
+    startupresources::requireScreen();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
     composekeys::takeOver(this);

@@ -4,7 +4,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#if defined(TABLI_HAVE_XCB)
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -67,6 +74,46 @@ void requireFileDescriptors(const char *programName)
     }
     if (free < descriptorsNeeded)
         endStartUp("Zu wenige freie Dateideskriptoren (ulimit -n).");
+}
+
+void requireScreen()
+{
+#if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    // Qt draws on the screen that the display's name chooses.
+    char *host = nullptr;
+    int display = 0;
+    int wanted = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &wanted))
+        std::free(host);
+    else
+        wanted = 0;
+    const xcb_screen_t *screen = nullptr;
+    int number = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it), ++number) {
+        if (number == wanted || !screen)
+            screen = it.data;
+    }
+    if (!screen)
+        return;
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id != screen->root_visual)
+                continue;
+            const bool direct = visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                || visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+            if (!direct || depths.data->depth < 15)
+                endStartUp("Der Bildschirm wird nicht unterstützt: Er zeigt Farben aus einer Farbtabelle "
+                           "oder mit weniger als 15 Bit je Bildpunkt.");
+            return;
+        }
+    }
+#endif
 }
 
 void watchThreadStarts(const char *programName)

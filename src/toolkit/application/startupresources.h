@@ -17,6 +17,11 @@ void requireFileDescriptors(const char *programName);
 void watchThreadStarts(const char *programName);
 void leftStartUp();
 
+// Ends the program unless the X11 screen shows colours as they are, with at least 15 bits for a
+// pixel: on a screen of colour tables (an 8-bit one) Qt can make no picture of a window at all,
+// and every window would stay black. Does nothing on other platforms.
+void requireScreen();
+
 // Qt looks in the runtime directory once, while the application object opens the display, for
 // a file that a sandbox would leave there. Without XDG_RUNTIME_DIR in the environment it makes a
 // directory of its own for that look, in the temporary folder, and says so; the program writes
