@@ -31,7 +31,7 @@ void TranslatorTest::aFileThatCannotBeOpenedLeavesTheWordsAsTheyAre()
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo::exists(directory + QStringLiteral("/qtbase_de.qm")))
         QSKIP("Qt's German translation is not installed");
-    auto *texts = new GermanToolkitTexts(directory, qApp);
+    auto *texts = new GermanToolkitTexts(directory, QCoreApplication::instance());
     QCoreApplication::installTranslator(texts);
 
     // The lowest free descriptor becomes the limit: the next file cannot be opened.
