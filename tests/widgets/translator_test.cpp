@@ -10,11 +10,11 @@
 #include <QLibraryInfo>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <future>
 #include <sys/resource.h>
 #include <thread>
 
@@ -28,12 +28,26 @@ private slots:
 
 void TranslatorTest::aFileThatCannotBeOpenedLeavesTheWordsAsTheyAre()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizers' checks open files of their own, which no descriptor is left for here");
+#endif
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo::exists(directory + QStringLiteral("/qtbase_de.qm")))
         QSKIP("Qt's German translation is not installed");
     auto *texts = new GermanToolkitTexts(directory, QCoreApplication::instance());
     QCoreApplication::installTranslator(texts);
 
+    // On a thread of its own, so that a lookup that waits for itself can be seen and reported.
+    // The thread is there before the descriptors run short.
+    QString answer;
+    std::atomic<bool> go = false;
+    std::atomic<bool> done = false;
+    std::thread looker([&] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answer = QCoreApplication::translate("QLineEdit", "&Paste");
+        done = true;
+    });
     // The lowest free descriptor becomes the limit: the next file cannot be opened.
     int free = 0;
     while (::fcntl(free, F_GETFD) != -1)
@@ -43,20 +57,19 @@ void TranslatorTest::aFileThatCannotBeOpenedLeavesTheWordsAsTheyAre()
     rlimit tight = previous;
     tight.rlim_cur = rlim_t(free);
     QVERIFY(setrlimit(RLIMIT_NOFILE, &tight) == 0);
-    // On a thread of its own, so that a lookup that waits for itself can be seen and reported.
-    std::packaged_task<QString()> lookUp([] { return QCoreApplication::translate("QLineEdit", "&Paste"); });
-    std::future<QString> answer = lookUp.get_future();
-    std::thread looker(std::move(lookUp));
-    const bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    go = true;
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (!done && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     setrlimit(RLIMIT_NOFILE, &previous);
-    if (!answered) {
+    if (!done) {
         // The thread waits for ever; there is no ending it but with the process.
         std::fprintf(stderr, "FAIL: looking up a text while its translation cannot be read waits for itself\n");
         std::fflush(stderr);
         std::_Exit(1);
     }
     looker.join();
-    QCOMPARE(answer.get(), QStringLiteral("&Paste"));
+    QCOMPARE(answer, QStringLiteral("&Paste"));
 }
 
 int main(int argc, char **argv)
