@@ -108,6 +108,8 @@ class MemoryTest(desktop.DesktopTestCase):
                 program.wait_exit()
 
     def test_a_paste_of_400_mb_with_the_address_space_capped_at_1200_mb_gives_its_memory_back(self):
+        if desktop.sanitized(self.exe):
+            self.skipTest("the address sanitizer needs more address space than the limit")
         program = self.desktop.run(["sh", "-c", 'ulimit -v 1200000 && exec "$0"', self.exe])
         main = program.wait_titled(CAPTION)
         self.own_clipboard(HUGE)
@@ -137,6 +139,8 @@ class MemoryTest(desktop.DesktopTestCase):
         self.assertEqual(program.wait_exit(), 0, program.describe())
 
     def test_memory_running_out_during_a_paste(self):
+        if desktop.sanitized(self.exe):
+            self.skipTest("the address sanitizer ends the program where memory runs out")
         program = self.start_program()
         main = program.wait_titled(CAPTION)
         self.own_clipboard(PASTED)

@@ -64,6 +64,8 @@ class StartupTest(desktop.DesktopTestCase):
         self.assertEqual(outcomes.get(16), "worked", outcomes)
 
     def test_little_address_space(self):
+        if desktop.sanitized(self.exe):
+            self.skipTest("the address sanitizer needs more address space than any of these limits")
         outcomes = {}
         for kilobytes in (90000, 100000, 120000, 200000):
             with self.subTest("ulimit -v %d" % kilobytes):

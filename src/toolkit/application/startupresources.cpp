@@ -25,7 +25,13 @@ namespace {
 // pipe, the display connection and three of Qt's wake-up descriptors), and it takes one more
 // for a moment when a window's picture is first made, through shared memory with the X
 // server. Without that one the X server's answer never reaches the program.
+// The address sanitizer's run-time reads the process's memory map for a moment whenever a
+// thread starts, through a descriptor of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long descriptorsNeeded = 8;
+#else
 constexpr long descriptorsNeeded = 7;
+#endif
 
 const char *g_programName = "tabli";
 QtMessageHandler g_previousHandler = nullptr;
