@@ -346,7 +346,6 @@ int Application::start(const std::function<void()> &createWindows)
         m_starting = true;
         const auto started = qScopeGuard([this] { m_starting = false; });
         createWindows();
-        startupresources::leftStartUp();
     } catch (...) {
         startupresources::leftStartUp();
         showStartupError(std::current_exception());
@@ -377,9 +376,12 @@ void Application::run()
     // Window managers activate a window they map; the program's own request for it follows
     // the first paint, so that the first picture does not wait for the X server's answer.
     runAfterFirstPaint(m_mainForm, [form = m_mainForm] { form->activateWindow(); });
+    // The first picture of the main window is the last thing the start-up needs memory for.
+    runAfterFirstPaint(this, [] { startupresources::leftStartUp(); });
     // Memory can run out where no handler runs, for instance while the clipboard is served to
     // another program. That error unwinds out of the loop; it is shown like one from a handler
     // and the loop goes on. Any other error there travels on to start.
+    const auto leftStartUp = qScopeGuard([] { startupresources::leftStartUp(); });
     while (!m_terminated) {
         try {
             exec();

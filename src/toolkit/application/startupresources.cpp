@@ -11,6 +11,8 @@
 #endif
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +37,7 @@ constexpr long descriptorsNeeded = 7;
 
 const char *g_programName = "tabli";
 QtMessageHandler g_previousHandler = nullptr;
+std::terminate_handler g_previousTerminate = nullptr;
 bool g_watching = false;
 bool g_runtimeDirectoryStandIn = false;
 bool g_hadTemporaryFolder = false;
@@ -57,12 +60,34 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 {
     if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
         endStartUp("Zu wenig Arbeitsspeicher für einen Thread.");
+    // The picture of a window, in memory shared with the X server or in the program's own.
+    const bool pictureMemory = (qstrcmp(context.category, "qt.qpa.xcb") == 0
+                                && text.contains(QLatin1String("Cannot allocate memory")))
+        || text.startsWith(QLatin1String("QImage: out of memory"));
+    if (pictureMemory)
+        endStartUp("Zu wenig Arbeitsspeicher für das Bild eines Fensters.");
     if (g_runtimeDirectoryStandIn && text.startsWith(QLatin1String("QStandardPaths: ")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, text);
     else
         qt_message_output(type, context, text);
+}
+
+// An error escaping where nothing catches it, such as the making of the application object.
+void onTerminate()
+{
+    if (const std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc &) {
+            endStartUp("Zu wenig Arbeitsspeicher.");
+        } catch (...) {
+        }
+    }
+    if (g_previousTerminate)
+        g_previousTerminate();
+    std::abort();
 }
 
 } // namespace
@@ -128,6 +153,8 @@ void watchThreadStarts(const char *programName)
     const QtMessageHandler previous = qInstallMessageHandler(onMessage);
     if (previous != onMessage)
         g_previousHandler = previous;
+    if (!g_watching)
+        g_previousTerminate = std::set_terminate(onTerminate);
     g_watching = true;
 }
 
@@ -138,6 +165,8 @@ void leftStartUp()
     g_watching = false;
     qInstallMessageHandler(g_previousHandler);
     g_previousHandler = nullptr;
+    std::set_terminate(g_previousTerminate);
+    g_previousTerminate = nullptr;
 }
 
 void keepRuntimeDirectoryUnmade()

@@ -12,8 +12,11 @@ namespace startupresources {
 // moment (shared memory for a window's picture, a translation or picture file).
 void requireFileDescriptors(const char *programName);
 
-// From here until leftStartUp, a thread that Qt cannot start ends the program: Qt would wait
-// for it for ever. Call again after anything that replaces the message handler.
+// From here until leftStartUp (once the main window has shown its first picture), running out
+// of memory ends the program: a thread that Qt cannot start, for which Qt would wait for ever;
+// the picture of a window that Qt cannot make, which would leave the window black; and an
+// allocation failing where no handler runs. Call again after anything that replaces the
+// message handler.
 void watchThreadStarts(const char *programName);
 void leftStartUp();
 
