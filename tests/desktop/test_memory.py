@@ -146,19 +146,31 @@ class MemoryTest(desktop.DesktopTestCase):
         self.own_clipboard(PASTED)
         self.desktop.key("F2")
         resident = status(program.pid, "VmRSS")
-        # Room for less than the part of the text that the cell takes needs on its way in.
+        # Room for less than the part of the text that the cell takes needs on its way in, where
+        # the memory pools the program has reserved already do not hold it (the C library's
+        # pools differ between systems, so on some the paste fits all the same).
         room = status(program.pid, "VmSize") + ROOM
         subprocess.run(["prlimit", "--pid", str(program.pid), "--as=%d:" % room], check=True)
-        self.desktop.key("ctrl+v")
-        box = self.box(program, "TABLI")
+        self.desktop.key("ctrl+v", "ctrl+a", "ctrl+c")
+        seen = []
+
+        def box_or_pasted():
+            for w in program.windows():
+                if w.title() == "TABLI" and w.geometry().width > 1:
+                    return w
+            seen.append(self.clipboard_length())
+            return "pasted" if seen[-1] == LIMIT else None
+        outcome = desktop.wait_until(box_or_pasted, message=lambda: "the error box or the pasted text, seen %s\n%s"
+                                     % (seen[-3:], program.describe()))
         subprocess.run(["prlimit", "--pid", str(program.pid), "--as=unlimited:"], check=True)
-        self.desktop.key("Return")
-        desktop.wait_until(lambda: box not in program.windows(),
-                           message=lambda: "the box did not close\n" + program.describe())
-        # What the failed paste took is given back.
+        if outcome != "pasted":
+            self.desktop.key("Return")
+            desktop.wait_until(lambda: outcome not in program.windows(),
+                               message=lambda: "the box did not close\n" + program.describe())
+        # What the paste took, failed or not, is given back but for the cell's text.
         after = status(program.pid, "VmRSS")
-        print("resident %d MB before the paste, %d MB after the error" % (resident >> 20, after >> 20),
-              file=sys.stderr)
+        print("resident %d MB before the paste, %d MB after it (%s)"
+              % (resident >> 20, after >> 20, "pasted" if outcome == "pasted" else "error box"), file=sys.stderr)
         self.assertLess(after - resident, 16 * 1024 * 1024, "resident memory %d MB before the paste, %d MB after"
                         % (resident >> 20, after >> 20))
         # The program goes on: the editor takes the next key, and copies it.

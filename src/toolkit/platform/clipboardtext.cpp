@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <poll.h>
 #endif
@@ -83,8 +84,11 @@ public:
     {
         int screenNumber = 0;
         m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection))
+        m_owned.reset(m_connection);
+        if (xcb_connection_has_error(m_connection)) {
+            failIfOutOfMemory();
             return;
+        }
         xcb_intern_atom_cookie_t cookies[AtomCount];
         for (std::size_t i = 0; i < AtomCount; ++i)
             cookies[i] = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(g_atomNames[i])), g_atomNames[i]);
@@ -97,6 +101,7 @@ public:
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
         for (int i = 0; i < screenNumber && screens.rem; ++i)
             xcb_screen_next(&screens);
+        failIfOutOfMemory();
         if (!known || !screens.rem)
             return;
         m_window = xcb_generate_id(m_connection);
@@ -107,13 +112,7 @@ public:
         const Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
         m_hasOwner = owner && owner->owner != XCB_NONE;
-    }
-
-    ~SelectionReader()
-    {
-        // The window goes with the connection; an owner still sending to it stops there.
-        if (m_connection)
-            xcb_disconnect(m_connection);
+        failIfOutOfMemory();
     }
 
     SelectionReader(const SelectionReader &) = delete;
@@ -148,6 +147,14 @@ public:
     }
 
 private:
+    // Memory running out in the X library breaks the connection; it is an error like any other
+    // allocation that fails, not an owner that did not answer.
+    void failIfOutOfMemory() const
+    {
+        if (xcb_connection_has_error(m_connection) == XCB_CONN_CLOSED_MEM_INSUFFICIENT)
+            throw std::bad_alloc();
+    }
+
     template<class Predicate>
     bool waitFor(Predicate &&wanted)
     {
@@ -158,8 +165,10 @@ private:
                 if (found)
                     return true;
             }
-            if (xcb_connection_has_error(m_connection))
+            if (xcb_connection_has_error(m_connection)) {
+                failIfOutOfMemory();
                 return false;
+            }
             const qint64 left = m_deadline.remainingTime();
             if (left == 0)
                 return false;
@@ -172,9 +181,12 @@ private:
     Reply<xcb_get_property_reply_t> getProperty(xcb_atom_t property, bool remove, qsizetype maxBytes)
     {
         const auto words = uint32_t((maxBytes + 3) / 4);
-        return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, remove, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
             nullptr));
+        if (!reply)
+            failIfOutOfMemory();
+        return reply;
     }
 
     std::optional<Value> readProperty(xcb_atom_t property, qsizetype maxBytes)
@@ -236,6 +248,8 @@ private:
 
     QDeadlineTimer m_deadline;
     xcb_connection_t *m_connection = nullptr;
+    // The window goes with the connection; an owner still sending to it stops there.
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_owned{nullptr, &xcb_disconnect};
     xcb_atom_t m_atoms[AtomCount] = {};
     xcb_window_t m_window = XCB_NONE;
     xcb_atom_t m_selection = XCB_NONE;
