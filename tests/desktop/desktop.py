@@ -941,6 +941,14 @@ def program_path():
     return os.path.abspath(path)
 
 
+def sanitized(path):
+    """Whether the program at path is built with the address sanitizer, whose run-time reserves
+    far more address space than any ulimit -v leaves and ends the program where memory runs out,
+    instead of letting it fail an allocation."""
+    with open(path, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 class DesktopTestCase(unittest.TestCase):
     """Each test gets a fresh desktop (self.desktop), closed again however the test ends."""
 

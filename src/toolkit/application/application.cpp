@@ -11,6 +11,8 @@
 #include "platform/picturefile.h"
 #include "platform/rootwindow_x11.h"
 #include "application/session.h"
+#include "application/startupresources.h"
+#include "application/translator.h"
 #include "platform/windowframe_x11.h"
 #include "platform/windowplace_x11.h"
 
@@ -26,13 +28,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,14 +46,56 @@ int g_argc = 1;
 char *g_argv[2] = {nullptr, nullptr};
 
 int g_signalPipe[2] = {-1, -1};
-// What SIGTERM and SIGHUP did before the application object took them over.
+// What SIGTERM, SIGHUP and SIGALRM did before the application object took them over.
 struct sigaction g_previousTerm = {};
 struct sigaction g_previousHangUp = {};
+struct sigaction g_previousAlarm = {};
+// The termination signal that came first, 0 before any.
+volatile std::sig_atomic_t g_termination = 0;
 
-void onTerminationSignal(int)
+// How long the message loop has to take a termination signal before the program ends without it.
+constexpr unsigned terminationGraceSeconds = 3;
+
+void onTerminationSignal(int signal)
 {
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    // The loop takes the signal from the pipe and ends the program in order. Where it cannot,
+    // because the start-up or the loop waits on something that never comes, the signal ends
+    // the program all the same a little later, as it would have without a handler.
+    if (g_termination == 0) {
+        g_termination = signal;
+        ::alarm(terminationGraceSeconds);
+    }
+}
+
+void onTerminationOverdue(int)
+{
+    const int signal = g_termination;
+    if (signal == 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
+// Taken over before the application object connects to the display, so that a signal during the
+// start-up waits in the pipe for the loop.
+void takeTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_termination = 0;
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = onTerminationOverdue;
+    sigaction(SIGALRM, &action, &g_previousAlarm);
+    action.sa_handler = onTerminationSignal;
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGHUP, &action, &g_previousHangUp);
 }
 
 // Qt talks to a session bus where it finds one (accessibility, the desktop's settings).
@@ -87,15 +128,19 @@ const char *const g_ignoredSettings[] = {
 
 char **programArguments(const char *programName)
 {
+    startupresources::requireFileDescriptors(programName);
+    takeTerminationSignals();
     // Without a display there is nothing to show; Qt itself would abort.
     if (!session::chooseDisplay(programName))
         std::exit(1);
+    startupresources::watchThreadStarts(programName);
     useOnlyARunningSessionBus();
     for (const char *name : g_ignoredSettings)
         qunsetenv(name);
     // Layouts are in device pixels. A screen whose text is larger is met by scaling at
     // creation, as the layouts expect, not by Qt enlarging every pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    startupresources::keepRuntimeDirectoryUnmade();
     // The environment is settled for the application object: the font configuration can be
     // read meanwhile.
     fonts::startReadingConfiguration();
@@ -185,34 +230,6 @@ private:
     };
 };
 
-// Qt's German texts for the toolkit's own words, read from Qt's translation file when the
-// first text is looked up (a context menu, a message box), not at start-up, where the main
-// window shows none of them.
-class GermanToolkitTexts : public QTranslator
-{
-public:
-    GermanToolkitTexts(const QString &directory, QObject *parent) : QTranslator(parent), m_directory(directory) {}
-
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
-    {
-        std::call_once(m_read, [this] {
-            // A file that cannot be read leaves the words as Qt has them.
-            [[maybe_unused]] const bool read = const_cast<GermanToolkitTexts *>(this)->load(QStringLiteral("qtbase_de"), m_directory);
-            m_hasRead = true;
-        });
-        return QTranslator::translate(context, sourceText, disambiguation, n);
-    }
-
-    // Unread, it holds nothing yet, so installing it is no change of language: Qt asks every
-    // window and itself to translate anew only for a translator that holds something.
-    bool isEmpty() const override { return !m_hasRead || QTranslator::isEmpty(); }
-
-private:
-    QString m_directory;
-    mutable std::once_flag m_read;
-    mutable std::atomic<bool> m_hasRead = false;
-};
-
 } // namespace
 
 Application::Application(const char *programName)
@@ -220,7 +237,10 @@ Application::Application(const char *programName)
 {
     // Long read by now: it ends before the environment changes again.
     fonts::finishReadingConfiguration();
+    startupresources::runtimeDirectoryLooked();
     session::displayOpened();
+    startupresources::watchThreadStarts(programName);
+    startupresources::requireScreen();
     // The X server answers these while the application and its first window are made.
     rootwindow::ask();
     TForm::setHost(this);
@@ -326,6 +346,7 @@ int Application::start(const std::function<void()> &createWindows)
         const auto started = qScopeGuard([this] { m_starting = false; });
         createWindows();
     } catch (...) {
+        startupresources::leftStartUp();
         showStartupError(std::current_exception());
         return 1;
     }
@@ -358,9 +379,12 @@ void Application::run()
         // the first paint, so that the first picture does not wait for the X server's answer.
         runAfterFirstPaint(form, [form] { form->activateWindow(); });
     });
+    // The first picture of the main window is the last thing the start-up needs memory for.
+    runAfterFirstPaint(this, [] { startupresources::leftStartUp(); });
     // Memory can run out where no handler runs, for instance while the clipboard is served to
     // another program. That error unwinds out of the loop; it is shown like one from a handler
     // and the loop goes on. Any other error there travels on to start.
+    const auto leftStartUp = qScopeGuard([] { startupresources::leftStartUp(); });
     while (!m_terminated) {
         try {
             exec();
@@ -524,20 +548,17 @@ void Application::showStartupError(const QString &kind, const QString &message)
 
 void Application::watchTerminationSignal()
 {
-    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_signalPipe[0] < 0)
         return;
     m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
+        // The orderly end has its own while to finish.
+        if (g_termination != 0)
+            ::alarm(terminationGraceSeconds);
         terminate();
     });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &g_previousTerm);
-    sigaction(SIGHUP, &action, &g_previousHangUp);
 }
 
 void Application::unwatchTerminationSignal()
@@ -548,6 +569,9 @@ void Application::unwatchTerminationSignal()
     // into whatever file comes to use the pipe's number next.
     sigaction(SIGTERM, &g_previousTerm, nullptr);
     sigaction(SIGHUP, &g_previousHangUp, nullptr);
+    ::alarm(0);
+    sigaction(SIGALRM, &g_previousAlarm, nullptr);
+    g_termination = 0;
     delete m_signalNotifier;
     m_signalNotifier = nullptr;
     ::close(g_signalPipe[0]);

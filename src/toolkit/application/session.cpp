@@ -159,7 +159,17 @@ void endQuietlyWhenDisplayWent()
     // Qt ends the process with 1 when its connection to the X server breaks. A display that
     // goes away is the end of the session, not a fault of the program, and there is nothing
     // left on it to tear down.
-    if (g_display && xcb_connection_has_error(g_display)) {
+    const int error = g_display ? xcb_connection_has_error(g_display) : 0;
+    if (error == XCB_CONN_CLOSED_MEM_INSUFFICIENT) {
+        // The connection broke because the program ran out of memory: that is a fault, and
+        // Qt's exit code 1 stands.
+        const char *slash = std::strrchr(g_programName, '/');
+        std::fprintf(stderr, "%s: Zu wenig Arbeitsspeicher: Die Verbindung zur Anzeige ist abgebrochen.\n",
+                     slash ? slash + 1 : g_programName);
+        std::fflush(nullptr);
+        ::_exit(1);
+    }
+    if (error) {
         std::fflush(nullptr);
         ::_exit(0);
     }

@@ -4,6 +4,7 @@
 #include "gridcore/codepage.h"
 #include "gridcore/textbuffer.h"
 #include "gridwidget/textglyphs.h"
+#include "platform/clipboardtext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -332,7 +333,7 @@ void TInplaceEdit::paste(QClipboard::Mode mode)
         return;
     // No more of the clipboard's text is converted than the box has room for.
     const qsizetype room = maxLength - (size() - (selectionEnd() - selectionStart()));
-    replaceSelection(codepage::fromPasted(QApplication::clipboard()->text(mode), room), EditKind::Other);
+    replaceSelection(codepage::fromPasted(clipboardtext::read(mode, room), room), EditKind::Other);
 }
 
 void TInplaceEdit::deleteSelection()
@@ -790,7 +791,8 @@ void TInplaceEdit::showContextMenu(const QPoint &globalPos)
         entry->setEnabled(enabled);
         connect(entry, &QAction::triggered, this, [action] { callGuarded(action); });
     };
-    const bool pastable = !QApplication::clipboard()->text().isEmpty();
+    // Only whether text is offered: the text itself is fetched when it is pasted.
+    const bool pastable = clipboardtext::offered(QClipboard::Clipboard);
     add("&Undo", canUndo(), [this] { undo(); });
     menu->addSeparator();
     add("Cu&t", hasSelection(), [this] { cut(); });

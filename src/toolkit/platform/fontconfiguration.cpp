@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
+#include <sys/resource.h>
 
 namespace fonts {
 
@@ -48,11 +49,21 @@ bool openingLeavesEnvironment()
     return platform == "xcb" && !qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID");
 }
 
+// A thread of its own takes a stack and a memory pool of its own, some 70 MB of address space
+// that is only reserved. Where the address space is limited, that reservation can leave the
+// reading too little memory, and the font library does not survive running out of it: the
+// first font reads the configuration on the main thread instead.
+bool addressSpaceLimited()
+{
+    rlimit limit = {};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 } // namespace
 
 void startReadingConfiguration()
 {
-    if (g_reader.joinable() || !openingLeavesEnvironment())
+    if (g_reader.joinable() || !openingLeavesEnvironment() || addressSpaceLimited())
         return;
     try {
         g_reader = std::jthread(readConfiguration);
