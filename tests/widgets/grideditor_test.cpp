@@ -2,6 +2,7 @@
 // the editor's text, selection and form; the mouse; the focus across a dialog and another
 // window. The sketch of the grid's pixels is in gridtesting.h.
 
+#include "controls/menubar.h"
 #include "gridtesting.h"
 
 #include "application/application.h"
@@ -12,7 +13,6 @@
 
 #include <QClipboard>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -891,7 +891,7 @@ void GridEditorTest::menusLeaveTheGridAlone()
     const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
     const std::unique_ptr<TForm1> window = freshMainWindow();
     TStringGrid *grid = window->StringGrid1;
-    QMenuBar *bar = window->findChild<QMenuBar *>();
+    TMenuBar *bar = window->findChild<TMenuBar *>();
     QVERIFY(bar);
     // Whatever a row that failed half-way left open is closed the hard way.
     const auto leaveMenus = qScopeGuard([bar] {

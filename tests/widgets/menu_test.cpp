@@ -7,12 +7,12 @@
 #include "application/application.h"
 #include "controls/menu.h"
 #include "base/error.h"
+#include "controls/menubar.h"
 #include "uende.h"
 #include "umain.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -195,7 +195,7 @@ Place placeOf(const QString &name)
     qFatal("no entry %s in the table", qPrintable(name));
 }
 
-QMenuBar *bar()
+TMenuBar *bar()
 {
     return Form1->menuBarWidget();
 }
@@ -499,8 +499,10 @@ void MenuTest::componentFieldsReferToTheTree()
 void MenuTest::barMatchesTable()
 {
     // The bar as built, walked the same way: what the user sees. It stays in the window even
-    // on a desktop that would take menu bars into a global menu.
-    QVERIFY(!bar()->isNativeMenuBar());
+    // on a desktop that would take menu bars into a global menu: shown at the window's top.
+    QCOMPARE(bar()->parentWidget(), static_cast<QWidget *>(Form1));
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(bar()->geometry().topLeft(), QPoint(0, 0));
     QList<QPair<int, QAction *>> walked;
     std::function<void(const QList<QAction *> &, int)> walk = [&](const QList<QAction *> &actions, int level) {
         for (QAction *action : actions) {
@@ -1422,7 +1424,7 @@ void MenuTest::clickEventsOfTitlesAndCommands()
     probe.show();
     probe.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&probe));
-    QMenuBar *probeBar = probe.menuBarWidget();
+    TMenuBar *probeBar = probe.menuBarWidget();
     QVERIFY(probeBar);
     auto action = [&](const char *name) { return probeBar->findChild<QAction *>(QString::fromLatin1(name)); };
     auto click = [&](QWidget *on, QAction *what) {

@@ -15,6 +15,7 @@
 // every few steps, the screen of the main window and of an open dialog against a full
 // repaint. tests/common/storm.h says how to replay a failing seed.
 
+#include "controls/menubar.h"
 #include "gridstorm.h"
 
 #include "Uabout.h"
@@ -25,7 +26,6 @@
 
 #include <QClipboard>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -392,7 +392,7 @@ private:
     // two live entries.
     QString menuChoice(storm::Random &r)
     {
-        QMenuBar *bar = Form1->menuBarWidget();
+        TMenuBar *bar = Form1->menuBarWidget();
         if (!bar || !bar->isVisible())
             return QString();
         const QList<QAction *> titles = bar->actions();

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class QMenuBar;
+class TMenuBar;
 class TMainMenu;
 
 // How a control is placed when its parent's client area changes size.
@@ -100,7 +100,7 @@ public:
     void Close();
 
     QWidget *clientArea() const { return m_client; }
-    QMenuBar *menuBarWidget() const { return m_menuBar; }
+    TMenuBar *menuBarWidget() const { return m_menuBar; }
 
     // Stored settings, as the description gave them (and the scaling at creation changed).
     QRect storedOuter() const { return m_outer; }
@@ -182,7 +182,7 @@ private:
     QPointer<QWidget> m_rememberedControl;
     Handler m_onActivate;
     TMainMenu *m_mainMenu = nullptr;
-    QMenuBar *m_menuBar = nullptr;
+    TMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
     bool m_placedOnce = false;
