@@ -590,7 +590,8 @@ void TMenuBar::toggleKeyboardMode()
 {
     if (!isVisible() || !isEnabled())
         return;
-    if (m_keyboardMode || m_active) {
+    // A title highlighted only because the pointer is over it is no mode to leave.
+    if (m_keyboardMode || m_open) {
         leaveMenuMode();
         return;
     }
@@ -778,15 +779,16 @@ bool TMenuBar::menuMouseEvent(QMenu *menu, QMouseEvent *mouse)
             open(title, false);
         return true;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton)
             return true;
         menu->setAttribute(Qt::WA_NoMouseReplay);
         if (title && title != m_active && title->isEnabled() && title->menu()) {
             open(title, false);
         } else {
+            const bool command = title && title != m_active && title->isEnabled();
             leaveMenuMode();
-            if (title && title != m_active && title->isEnabled()) {
+            // A command on the bar runs when the button is let go over it.
+            if (command) {
                 setActive(title);
                 m_pressedCommand = title;
             }
@@ -799,6 +801,7 @@ bool TMenuBar::menuMouseEvent(QMenu *menu, QMouseEvent *mouse)
 
 bool TMenuBar::eventFilter(QObject *watched, QEvent *event)
 {
+
     auto *menu = qobject_cast<QMenu *>(watched);
     if (!menu)
         return false;
@@ -838,6 +841,11 @@ void TMenuBar::mousePressEvent(QMouseEvent *event)
         setActive(title);
         m_pressedCommand = title;
     }
+}
+
+// The second press of a double click has acted as a press already.
+void TMenuBar::mouseDoubleClickEvent(QMouseEvent *)
+{
 }
 
 void TMenuBar::mouseReleaseEvent(QMouseEvent *event)
