@@ -392,6 +392,14 @@ void MenuTest::initTestCase()
     Form1->showNormal();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // A desktop always has the pointer somewhere, and Qt learns where from the platform's
+    // moves. The clicks here are given to the widgets directly, and would leave Qt without any
+    // pointer position: Qt 6.8's menus take a press that comes before the pointer has moved
+    // away from where it was when they opened as a click that closes them, and without a
+    // position every press looks so. The pointer rests in the grid's far corner, away from
+    // every menu.
+    const QPoint rest = gridWidget()->mapTo(Form1, QPoint(gridWidget()->width() - 8, gridWidget()->height() - 8));
+    QTest::mouseMove(Form1->windowHandle(), rest);
 }
 
 void MenuTest::init()
@@ -801,8 +809,10 @@ void MenuTest::subMenusOpen()
         menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         const QPoint at = menu->actionGeometry(entry).center();
+        // The pointer's move comes to the menu as the platform gives it; it stays where the
+        // menus opened from as far as Qt is concerned, as for every other row.
         if (how == QLatin1String("pointing"))
-            QTest::mouseMove(menu, at);
+            moveOver(menu, at);
         else
             QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     } else {
