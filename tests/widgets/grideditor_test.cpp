@@ -2,10 +2,10 @@
 // the editor's text, selection and form; the mouse; the focus across a dialog and another
 // window. The sketch of the grid's pixels is in gridtesting.h.
 
-#include "controls/menubar.h"
 #include "gridtesting.h"
 
 #include "application/application.h"
+#include "controls/menubar.h"
 #include "gridcore/codepage.h"
 #include "gridwidget/inplaceedit.h"
 #include "uende.h"

@@ -15,11 +15,11 @@
 // every few steps, the screen of the main window and of an open dialog against a full
 // repaint. tests/common/storm.h says how to replay a failing seed.
 
-#include "controls/menubar.h"
 #include "gridstorm.h"
 
 #include "Uabout.h"
 #include "application/application.h"
+#include "controls/menubar.h"
 #include "gridwidget/inplaceedit.h"
 #include "uende.h"
 #include "umain.h"
