@@ -516,6 +516,37 @@ class MenuTest(desktop.DesktopTestCase):
                     self.assertTrue(self.titles[index].x - 12 <= rect.x <= self.titles[index].x,
                                     "%s: the menu of title %d opens, at %s" % (opens, index, rect))
 
+    def test_the_pointer_on_the_bar_while_a_menu_is_open(self):
+        """With a menu open, moving the pointer onto another title opens that title's menu,
+        and a click on the title of the open menu closes it."""
+        program, main = self.start()
+        before = self.client_picture()
+
+        def opened_under(index, what):
+            def under():
+                menus = self.popups()
+                return menus if len(menus) == 1 and self.titles[index].x - 12 <= menus[0].x <= self.titles[index].x \
+                    else None
+            return desktop.wait_until(under, message=lambda: "%s: the menu of title %d, open: %s"
+                                      % (what, index, self.popups()))[0]
+
+        with self.row("moving along the bar"):
+            self.open_by_click("File")
+            for index in (1, 2, 6, 0):
+                self.desktop.move_pointer(*centre(self.titles[index]))
+                opened_under(index, "moved onto title %d" % index)
+        with self.row("a click on the open title"):
+            self.open_by_click("Edit")
+            self.desktop.click(*centre(self.titles[1]))
+            self.wait_no_popup("a click on the open title")
+            self.desktop.move_pointer(*centre(self.titles[4]))
+            self.assertEqual(self.popups(), [], "with no menu open, the pointer opens none")
+            self.desktop.click(*centre(self.titles[4]))
+            opened_under(4, "a click on Format")
+        self.desktop.move_pointer(self.main.geometry().x + 400, self.main.geometry().y + 300)
+        desktop.wait_until(lambda: self.client_picture().rgb == before.rgb,
+                           message="the window to look as before")
+
     def test_entries_chosen_by_click(self):
         """A click on an entry chooses it: an inert one closes the menu and changes nothing,
         the last entry of Hiuf opens the about box."""

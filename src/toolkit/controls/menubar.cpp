@@ -779,8 +779,12 @@ bool TMenuBar::menuMouseEvent(QMenu *menu, QMouseEvent *mouse)
             open(title, false);
         return true;
     case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton)
+    case QEvent::MouseButtonDblClick:
+        // A press soon after the one that opened the menu comes as a double click alone;
+        // where it follows its own press, that press has acted already.
+        if (mouse->button() != Qt::LeftButton || (mouse->type() == QEvent::MouseButtonDblClick && mouse->timestamp() == m_lastPress))
             return true;
+        m_lastPress = mouse->timestamp();
         menu->setAttribute(Qt::WA_NoMouseReplay);
         if (title && title != m_active && title->isEnabled() && title->menu()) {
             open(title, false);
@@ -826,6 +830,7 @@ void TMenuBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_lastPress = event->timestamp();
     QAction *title = actionAt(event->position().toPoint());
     if (!title || !title->isEnabled()) {
         leaveMenuMode();

@@ -108,6 +108,8 @@ private:
     bool m_keyboardMode = false;
     bool m_switching = false;
     bool m_escaping = false;
+    // When the last press on the bar was handled, to know a double click's second press.
+    quint64 m_lastPress = 0;
 
     mutable QList<QSize> m_sizes;
     mutable bool m_measured = false;
