@@ -130,6 +130,43 @@ class AccessibilityTest(unittest.TestCase):
         ax.press(self.button(question, "Möu"))
         self.assertEqual(program.wait_exit(), 0, program.describe())
 
+    def test_menu_bar_and_its_titles(self):
+        """The menu bar is a menu bar whose titles are menu items, named as they read, lying
+        where they are drawn; a title's action opens its menu as a click does."""
+        program, app = self.start()
+        main = program.wait_titled(CAPTION)
+        main.activate()
+        frame = ax.wait_until(lambda: self.frames(app) and self.frames(app)[0],
+                              message="the main window in the tree")
+        bar = ax.find_one(frame, "menu bar")
+        titles = ax.children(bar)
+        self.assertEqual([ax.name(t) for t in titles],
+                         ["Datei", "Bearbeite", "Asicht", "ifüäge", "Format", "Äxtras", "Fäischtär", "Hiuf"],
+                         ax.describe_tree(bar))
+        self.assertEqual({ax.role(t) for t in titles}, {"menu item"})
+        area = ax.extents(bar)
+        client = main.geometry()
+        self.assertEqual((area.x, area.y, area.width), (client.x, client.y, client.width))
+        last_right = area.x
+        for title in titles:
+            place = ax.extents(title)
+            self.assertTrue(place.x >= last_right and place.y == area.y
+                            and place.x + place.width <= area.x + area.width,
+                            "%s lies on the bar after the title before it: %s in %s"
+                            % (ax.name(title), place, area))
+            last_right = place.x + place.width
+        ax.press(titles[1], "ShowMenu")
+        menus = desktop.wait_until(lambda: program.popups(), message="the Bearbeite menu to open")
+        self.assertEqual(len(menus), 1)
+        opened = menus[0].geometry()
+        edit = ax.extents(titles[1])
+        self.assertEqual((opened.x, opened.y), (edit.x, edit.y + edit.height),
+                         "the menu opens under its title")
+        self.wait_states(titles[1], {"expanded"}, what="Bearbeite with its menu open")
+        self.desktop.key("Escape")
+        self.desktop.key("Escape")
+        desktop.wait_until(lambda: not program.popups(), message="the menu to close on Esc")
+
     def test_error_box_is_an_alert(self):
         program, app = self.start(os.environ["TABLI_ERRORBOX_EXE"])
 

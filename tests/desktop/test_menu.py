@@ -478,6 +478,100 @@ class MenuTest(desktop.DesktopTestCase):
                     self.assertEqual(way(name), before[name], "%s: the %s menu opens under its title"
                                      % (how, name))
 
+    def highlighted_title(self, bar):
+        """The index of the title drawn raised or pressed on the bar (white and dark grey
+        edges around it), or None."""
+        image = self.settled(bar)
+        edges = [x for x in range(bar.x, bar.x + bar.width)
+                 if any(image.pixel(x, y) == WHITE for y in range(bar.y, bar.y + bar.height))]
+        if not edges:
+            return None
+        left, right = min(edges), max(edges)
+        inside = [i for i, t in enumerate(self.titles) if left <= t.x and t.x + t.width - 1 <= right]
+        return inside[0] if len(inside) == 1 else ("edges at %d..%d" % (left, right))
+
+    def test_a_shared_access_key_moves_between_its_titles(self):
+        """In keyboard mode F, which Format and Fäischtär share, moves the highlight between
+        them and opens nothing; a key that one title holds opens its menu."""
+        program, main = self.start()
+        geometry = main.geometry()
+        bar = Rect(geometry.x, geometry.y, geometry.width, self.strip_top - geometry.y)
+        for start, steps, opens in ((("F10",), [("f", 4), ("f", 6), ("f", 4)], "b"),
+                                    (("alt",), [("f", 4), ("f", 6)], "a"),
+                                    (("F10", "Right", "Right", "Right", "Right", "Right"), [("f", 6), ("f", 4)], None)):
+            with self.row(start=start):
+                main.key(*start)
+                desktop.wait_until(lambda: self.highlighted_title(bar) is not None,
+                                   message="%s: a title to be highlighted" % (start,))
+                for key, index in steps:
+                    self.desktop.key(key)
+                    desktop.wait_until(lambda: self.highlighted_title(bar) == index,
+                                       message=lambda: "%s, %s: title %d to be highlighted, it is %s"
+                                       % (start, key, index, self.highlighted_title(bar)))
+                    self.assertEqual(self.popups(), [], "%s, %s: nothing opens" % (start, key))
+                if opens:
+                    self.desktop.key(opens)
+                    rect = self.wait_popups(1, "%s: %s opens its title's menu" % (start, opens))[0]
+                    index = {"b": 1, "a": 2}[opens]
+                    self.assertTrue(self.titles[index].x - 12 <= rect.x <= self.titles[index].x,
+                                    "%s: the menu of title %d opens, at %s" % (opens, index, rect))
+
+    def test_the_pointer_on_the_bar_while_a_menu_is_open(self):
+        """With a menu open, moving the pointer onto another title opens that title's menu,
+        and a click on the title of the open menu closes it."""
+        program, main = self.start()
+        before = self.client_picture()
+
+        def opened_under(index, what):
+            def under():
+                menus = self.popups()
+                return menus if len(menus) == 1 and self.titles[index].x - 12 <= menus[0].x <= self.titles[index].x \
+                    else None
+            return desktop.wait_until(under, message=lambda: "%s: the menu of title %d, open: %s"
+                                      % (what, index, self.popups()))[0]
+
+        with self.row("moving along the bar"):
+            self.open_by_click("File")
+            for index in (1, 2, 6, 0):
+                self.desktop.move_pointer(*centre(self.titles[index]))
+                opened_under(index, "moved onto title %d" % index)
+        with self.row("a click on the open title"):
+            self.open_by_click("Edit")
+            self.desktop.click(*centre(self.titles[1]))
+            self.wait_no_popup("a click on the open title")
+            self.desktop.move_pointer(*centre(self.titles[4]))
+            self.assertEqual(self.popups(), [], "with no menu open, the pointer opens none")
+            self.desktop.click(*centre(self.titles[4]))
+            opened_under(4, "a click on Format")
+        self.desktop.move_pointer(self.main.geometry().x + 400, self.main.geometry().y + 300)
+        desktop.wait_until(lambda: self.client_picture().rgb == before.rgb,
+                           message="the window to look as before")
+
+    def test_entries_chosen_by_click(self):
+        """A click on an entry chooses it: an inert one closes the menu and changes nothing,
+        the last entry of Hiuf opens the about box."""
+        program, main = self.start()
+        before = self.client_picture()
+        windows = program.windows()
+        for name, entry in (("File", 0), ("Edit", 3), ("View", 0)):
+            with self.row(menu=name, entry=entry):
+                rect = self.open_by_click(name)
+                _, items = self.read(rect, "%s-choose" % name)
+                chosen = [item for item in items if item != "-"][entry]
+                self.desktop.click(rect.x + rect.width // 2, (chosen.top + chosen.bottom) // 2)
+                self.wait_no_popup("%s entry %d clicked" % (name, entry))
+                self.assertEqual(program.windows(), windows, "%s: no window opens" % name)
+                desktop.wait_until(lambda: self.client_picture().rgb == before.rgb,
+                                   message="%s: the window to look as before" % name)
+        rect = self.open_by_click("Help")
+        _, items = self.read(rect, "Help-choose")
+        last = [item for item in items if item != "-"][-1]
+        self.desktop.click(rect.x + rect.width // 2, (last.top + last.bottom) // 2)
+        about = program.wait_titled("Info über...")
+        self.wait_no_popup("Info übär... clicked")
+        about.key("Return")
+        desktop.wait_until(lambda: not about.viewable(), message="the about box to close on Enter")
+
     def test_keys_the_bar_keeps(self):
         program, main = self.start()
         bar = Rect(self.main.geometry().x, self.main.geometry().y, self.main.geometry().width,

@@ -6,13 +6,13 @@
 
 #include "Uabout.h"
 #include "application/application.h"
+#include "controls/menubar.h"
 #include "gridwidget/stringgrid.h"
 #include "uende.h"
 #include "umain.h"
 
 #include <QDeadlineTimer>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -45,7 +45,7 @@ void key(QWidget *window, Qt::Key k)
 
 void clickTitle(int index)
 {
-    QMenuBar *bar = Form1->menuBarWidget();
+    TMenuBar *bar = Form1->menuBarWidget();
     const QList<QAction *> titles = bar->actions();
     const int at = index < 0 ? int(titles.size()) + index : index;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(titles.at(at)).center());

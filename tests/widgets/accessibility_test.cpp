@@ -1,13 +1,16 @@
-// What a screen reader learns of the grid, asked through Qt's accessibility interfaces as the
+// What a screen reader learns of the grid and the menu bar, asked through Qt's accessibility interfaces as the
 // platform's bridge asks them: the table's shape and headers, cells' texts, places and states,
 // the selection, the focused child and the editor inside its cell. The offscreen platform has no
 // bridge; telling Qt that a reader listens makes the toolkit describe its controls.
 
 #include "accessibility/accessibility.h"
+#include "application/application.h"
+#include "controls/menubar.h"
 #include "gridtesting.h"
 #include "gridwidget/inplaceedit.h"
 
 #include <QAccessible>
+#include <QMenu>
 
 using namespace gridtesting;
 
@@ -37,6 +40,7 @@ private slots:
     void cellsLieWhereTheyAreDrawn();
     void selectionAndFocusedChild();
     void editorIsATextInItsCell();
+    void menuBarShowsItsTitles();
 };
 
 void AccessibilityTest::initTestCase()
@@ -217,5 +221,81 @@ void AccessibilityTest::editorIsATextInItsCell()
     QCOMPARE(cell->childCount(), 0);
 }
 
-QTEST_MAIN(AccessibilityTest)
+void AccessibilityTest::menuBarShowsItsTitles()
+{
+    const std::unique_ptr<TForm1> form = freshMainWindow();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    TMenuBar *bar = form->menuBarWidget();
+    QVERIFY(bar);
+    const auto leaveMenus = qScopeGuard([bar] { bar->leaveMenuMode(); });
+    QAccessibleInterface *iface = describe(bar);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::MenuBar);
+    QCOMPARE(iface->parent(), describe(form.get()));
+
+    struct Title
+    {
+        const char *name;
+        const char *accelerator;
+    };
+    const Title titles[] = {
+        {"Datei", "Alt+D"}, {"Bearbeite", "Alt+B"}, {"Asicht", "Alt+A"}, {"ifüäge", ""},
+        {"Format", "Alt+F"}, {"Äxtras", ""}, {"Fäischtär", "Alt+F"}, {"Hiuf", ""},
+    };
+    QCOMPARE(iface->childCount(), int(std::size(titles)));
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *title = iface->child(i);
+        const QString what = QString::fromUtf8(titles[i].name);
+        QVERIFY2(title && title->isValid(), qPrintable(what));
+        QCOMPARE(title->role(), QAccessible::MenuItem);
+        QCOMPARE(title->text(QAccessible::Name), what);
+        QCOMPARE(title->text(QAccessible::Accelerator), QString::fromUtf8(titles[i].accelerator));
+        QCOMPARE(title->parent(), iface);
+        QCOMPARE(iface->indexOfChild(title), i);
+        QAction *action = bar->actions().at(i);
+        QCOMPARE(title->object(), action);
+        const QRect place = bar->actionGeometry(action);
+        QCOMPARE(title->rect(), QRect(bar->mapToGlobal(place.topLeft()), place.size()));
+        QCOMPARE(iface->childAt(title->rect().center().x(), title->rect().center().y()), title);
+        const QAccessible::State state = title->state();
+        QVERIFY2(state.hasPopup && state.collapsed && !state.expanded && !state.disabled && !state.invisible, qPrintable(what));
+        QVERIFY2(!state.hotTracked && !state.focused, qPrintable(what));
+        // Its child is the menu it opens.
+        QCOMPARE(title->childCount(), 1);
+        QCOMPARE(title->child(0)->object(), static_cast<QObject *>(action->menu()));
+        QCOMPARE(title->child(0)->role(), QAccessible::PopupMenu);
+        QCOMPARE(iface->indexOfChild(title->child(0)), i);
+        QAccessibleActionInterface *actions = title->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
+    }
+
+    // The action opens the title's menu, as a click does.
+    QAccessibleInterface *edit = iface->child(1);
+    edit->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QMenu *menu = bar->actions().at(1)->menu();
+    QTRY_VERIFY(menu->isVisible() && QApplication::activePopupWidget() == menu);
+    QVERIFY(edit->state().expanded && edit->state().hotTracked);
+    bar->leaveMenuMode();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(edit->state().collapsed);
+
+    // In keyboard mode the highlighted title has the focus.
+    bar->toggleKeyboardMode();
+    QVERIFY(iface->child(0)->state().focused);
+    QVERIFY(!iface->child(1)->state().focused);
+    bar->toggleKeyboardMode();
+    QVERIFY(!iface->child(0)->state().focused);
+}
+
+// The program's application object, which the main window's description needs.
+int main(int argc, char **argv)
+{
+    Application app(argv[0]);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "accessibility_test.moc"

@@ -5,12 +5,12 @@
 #include "Uabout.h"
 #include "application/application.h"
 #include "controls/controls.h"
+#include "controls/menubar.h"
 #include "forms/form.h"
 #include "uende.h"
 #include "umain.h"
 
 #include <QFile>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>

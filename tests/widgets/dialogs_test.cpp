@@ -4,12 +4,12 @@
 #include "Uabout.h"
 #include "application/application.h"
 #include "controls/controls.h"
+#include "controls/menubar.h"
 #include "platform/fonts.h"
 #include "forms/form.h"
 #include "uende.h"
 #include "umain.h"
 
-#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QtTest>

@@ -5,6 +5,7 @@
 #include "gridtesting.h"
 
 #include "application/application.h"
+#include "controls/menubar.h"
 #include "gridcore/codepage.h"
 #include "gridwidget/inplaceedit.h"
 #include "uende.h"
@@ -12,7 +13,6 @@
 
 #include <QClipboard>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -1174,7 +1174,7 @@ void GridEditorTest::menusLeaveTheGridAlone()
     const auto restoreFlash = qScopeGuard([] { QGuiApplication::styleHints()->setCursorFlashTime(1000); });
     const std::unique_ptr<TForm1> window = freshMainWindow();
     TStringGrid *grid = window->StringGrid1;
-    QMenuBar *bar = window->findChild<QMenuBar *>();
+    TMenuBar *bar = window->findChild<TMenuBar *>();
     QVERIFY(bar);
     // Whatever a row that failed half-way left open is closed the hard way.
     const auto leaveMenus = qScopeGuard([bar] {

@@ -7,12 +7,12 @@
 #include "application/application.h"
 #include "controls/menu.h"
 #include "base/error.h"
+#include "controls/menubar.h"
 #include "uende.h"
 #include "umain.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -195,7 +195,7 @@ Place placeOf(const QString &name)
     qFatal("no entry %s in the table", qPrintable(name));
 }
 
-QMenuBar *bar()
+TMenuBar *bar()
 {
     return Form1->menuBarWidget();
 }
@@ -301,6 +301,14 @@ private:
     QPointer<QWidget> m_target;
 };
 
+// The pointer moved to `at` with no button held, as the platform tells the widget under it or
+// the open menu, which has every mouse event.
+void moveOver(QWidget *target, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
 // Waits until `menu` is the open menu in front.
 bool waitOpen(QMenu *menu)
 {
@@ -348,6 +356,10 @@ private slots:
     void accessKeysGoFirstEvenPastAGreedyControl();
     void altCharactersNoTitleTakesAreDropped_data();
     void altCharactersNoTitleTakesAreDropped();
+    void sharedAccessKeysTakeTurnsInKeyboardMode_data();
+    void sharedAccessKeysTakeTurnsInKeyboardMode();
+    void mouseOnTheBar_data();
+    void mouseOnTheBar();
     void altAndF10PutTheBarInKeyboardMode_data();
     void altAndF10PutTheBarInKeyboardMode();
     void altAndF10EndMenuModeFromAnOpenMenu_data();
@@ -380,6 +392,14 @@ void MenuTest::initTestCase()
     Form1->showNormal();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // A desktop always has the pointer somewhere, and Qt learns where from the platform's
+    // moves. The clicks here are given to the widgets directly, and would leave Qt without any
+    // pointer position: Qt 6.8's menus take a press that comes before the pointer has moved
+    // away from where it was when they opened as a click that closes them, and without a
+    // position every press looks so. The pointer rests in the grid's far corner, away from
+    // every menu.
+    const QPoint rest = gridWidget()->mapTo(Form1, QPoint(gridWidget()->width() - 8, gridWidget()->height() - 8));
+    QTest::mouseMove(Form1->windowHandle(), rest);
 }
 
 void MenuTest::init()
@@ -499,8 +519,10 @@ void MenuTest::componentFieldsReferToTheTree()
 void MenuTest::barMatchesTable()
 {
     // The bar as built, walked the same way: what the user sees. It stays in the window even
-    // on a desktop that would take menu bars into a global menu.
-    QVERIFY(!bar()->isNativeMenuBar());
+    // on a desktop that would take menu bars into a global menu: shown at the window's top.
+    QCOMPARE(bar()->parentWidget(), static_cast<QWidget *>(Form1));
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(bar()->geometry().topLeft(), QPoint(0, 0));
     QList<QPair<int, QAction *>> walked;
     std::function<void(const QList<QAction *> &, int)> walk = [&](const QList<QAction *> &actions, int level) {
         for (QAction *action : actions) {
@@ -787,8 +809,10 @@ void MenuTest::subMenusOpen()
         menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         const QPoint at = menu->actionGeometry(entry).center();
+        // The pointer's move comes to the menu as the platform gives it; it stays where the
+        // menus opened from as far as Qt is concerned, as for every other row.
         if (how == QLatin1String("pointing"))
-            QTest::mouseMove(menu, at);
+            moveOver(menu, at);
         else
             QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     } else {
@@ -998,6 +1022,110 @@ void MenuTest::altCharactersNoTitleTakesAreDropped()
     QVERIFY2(!bar()->activeAction(), qPrintable(describe(bar()->activeAction())));
     if (editor)
         QCOMPARE(editor->text(), typed);
+}
+
+void MenuTest::sharedAccessKeysTakeTurnsInKeyboardMode_data()
+{
+    // The keys pressed, then the title highlighted and whether its menu is open.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("F10 F: on to Format") << "F10 F" << "Format1" << false;
+    QTest::newRow("F10 F F: on to Fäischtär") << "F10 F F" << "Fnschtr1" << false;
+    QTest::newRow("F10 F F F: round to Format") << "F10 F F F" << "Format1" << false;
+    QTest::newRow("Alt F: as after F10") << "Alt F" << "Format1" << false;
+    QTest::newRow("from Äxtras, F goes on to Fäischtär") << "F10 Right*5 F" << "Fnschtr1" << false;
+    QTest::newRow("from Hiuf, F goes round to Format") << "F10 Left F" << "Format1" << false;
+    QTest::newRow("a letter no title has leaves the highlight") << "F10 I" << "Datei1" << false;
+    QTest::newRow("F10 B: opens Bearbeite") << "F10 B" << "Bearbeit1" << true;
+    QTest::newRow("F10 A: opens Asicht") << "F10 A" << "Asicht1" << true;
+    QTest::newRow("F10 D: opens Datei") << "F10 D" << "Datei1" << true;
+    QTest::newRow("F10 F B: a key of one title still opens it") << "F10 F B" << "Bearbeit1" << true;
+}
+
+void MenuTest::sharedAccessKeysTakeTurnsInKeyboardMode()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, highlighted);
+    QFETCH(bool, open);
+    for (const QString &stroke : keys.split(u' ')) {
+        const QString key = stroke.section(u'*', 0, 0);
+        const int times = stroke.contains(u'*') ? stroke.section(u'*', 1).toInt() : 1;
+        for (int i = 0; i < times; ++i) {
+            if (key == u"F10")
+                press(Qt::Key_F10);
+            else if (key == u"Alt")
+                press(Qt::Key_Alt, Qt::AltModifier);
+            else if (key == u"Right")
+                press(Qt::Key_Right);
+            else if (key == u"Left")
+                press(Qt::Key_Left);
+            else
+                press(static_cast<Qt::Key>(key.at(0).unicode()), Qt::NoModifier, key.toLower());
+        }
+    }
+    QAction *title = actionOf(highlighted);
+    QCOMPARE(describe(bar()->activeAction()), describe(title));
+    if (!open) {
+        QVERIFY2(!QApplication::activePopupWidget(), "a menu opened");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar()));
+        // The highlight is on the bar as drawn: Down opens the highlighted title's menu.
+        press(Qt::Key_Down);
+    }
+    QVERIFY2(waitOpen(title->menu()), qPrintable(highlighted));
+    QCOMPARE(title->menu()->activeAction(), title->menu()->actions().constFirst());
+}
+
+void MenuTest::mouseOnTheBar_data()
+{
+    // Steps on the bar: "click:TITLE", "move:TITLE" (the pointer over it, no button) or
+    // "grid" (a click on the grid); then the title whose menu is open, or none.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("open");
+    QTest::newRow("a click opens") << "click:Datei1" << "Datei1";
+    QTest::newRow("a second click closes") << "click:Datei1 click:Datei1" << "";
+    QTest::newRow("closed, a click opens again") << "click:Datei1 click:Datei1 click:Datei1" << "Datei1";
+    QTest::newRow("moving over another title opens its menu") << "click:Datei1 move:Asicht1" << "Asicht1";
+    QTest::newRow("and on over the next") << "click:Datei1 move:Asicht1 move:Hiuf1" << "Hiuf1";
+    QTest::newRow("back over the first") << "click:Datei1 move:Asicht1 move:Datei1" << "Datei1";
+    QTest::newRow("a click on another title opens its menu") << "click:Datei1 click:Format1" << "Format1";
+    QTest::newRow("a click on the title of the menu moved to closes") << "click:Datei1 move:Asicht1 click:Asicht1" << "";
+    QTest::newRow("a click on the grid closes") << "click:Datei1 grid" << "";
+    QTest::newRow("without a menu open, moving opens nothing") << "move:Datei1 move:Asicht1" << "";
+}
+
+void MenuTest::mouseOnTheBar()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, open);
+    QSignalSpy anything(actionOf(QStringLiteral("Datei1"))->menu(), &QMenu::triggered);
+    for (const QString &step : steps.split(u' ')) {
+        const QString name = step.section(u':', 1);
+        // An open menu has every mouse event, as a real pointer's go to it.
+        QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar();
+        if (step == u"grid") {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(gridWidget()->mapToGlobal(QPoint(300, 200))));
+            continue;
+        }
+        const QPoint at = target->mapFromGlobal(bar()->mapToGlobal(bar()->actionGeometry(actionOf(name)).center()));
+        if (step.startsWith(u"click:"))
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        else
+            moveOver(target, at);
+    }
+    if (open.isEmpty()) {
+        QVERIFY2(waitAllClosed(), "a menu stayed open");
+        QTRY_VERIFY(gridHasFocus());
+    } else {
+        QMenu *menu = actionOf(open)->menu();
+        QVERIFY2(waitOpen(menu), qPrintable(open));
+        QCOMPARE(bar()->activeAction(), actionOf(open));
+        // Opened by the mouse, the menu highlights nothing yet.
+        QCOMPARE(menu->activeAction(), nullptr);
+        const QPoint under = bar()->mapToGlobal(bar()->actionGeometry(actionOf(open)).bottomLeft() + QPoint(0, 1));
+        QCOMPARE(menu->pos(), under);
+    }
+    QCOMPARE(anything.size(), 0);
 }
 
 void MenuTest::altAndF10PutTheBarInKeyboardMode_data()
@@ -1422,7 +1550,7 @@ void MenuTest::clickEventsOfTitlesAndCommands()
     probe.show();
     probe.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&probe));
-    QMenuBar *probeBar = probe.menuBarWidget();
+    TMenuBar *probeBar = probe.menuBarWidget();
     QVERIFY(probeBar);
     auto action = [&](const char *name) { return probeBar->findChild<QAction *>(QString::fromLatin1(name)); };
     auto click = [&](QWidget *on, QAction *what) {

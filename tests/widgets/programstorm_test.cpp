@@ -19,6 +19,7 @@
 
 #include "Uabout.h"
 #include "application/application.h"
+#include "controls/menubar.h"
 #include "gridwidget/inplaceedit.h"
 #include "uende.h"
 #include "umain.h"
@@ -26,7 +27,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -406,7 +406,7 @@ private:
     // two live entries.
     QString menuChoice(storm::Random &r)
     {
-        QMenuBar *bar = Form1->menuBarWidget();
+        TMenuBar *bar = Form1->menuBarWidget();
         if (!bar || !bar->isVisible())
             return QString();
         const QList<QAction *> titles = bar->actions();

@@ -2,6 +2,7 @@
 
 #include "accessibility/accessiblegrid.h"
 #include "controls/controls.h"
+#include "controls/menubar.h"
 #include "forms/form.h"
 #include "gridwidget/inplaceedit.h"
 #include "gridwidget/stringgrid.h"
@@ -9,6 +10,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
 
 namespace accessibility {
 namespace {
@@ -116,10 +119,166 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
+// A window's menu bar: its titles are its children, one menu item each.
+class AccessibleMenuBar : public QAccessibleWidget
+{
+public:
+    explicit AccessibleMenuBar(TMenuBar *bar) : QAccessibleWidget(bar, QAccessible::MenuBar) { }
+
+    TMenuBar *bar() const { return static_cast<TMenuBar *>(widget()); }
+
+    int childCount() const override { return int(bar()->actions().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        QAction *title = bar()->actions().value(index);
+        return title ? QAccessible::queryAccessibleInterface(title) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        QObject *object = child ? child->object() : nullptr;
+        // A title's menu counts as the title, whose child it is.
+        if (auto *menu = qobject_cast<QMenu *>(object))
+            object = menu->menuAction();
+        return int(bar()->actions().indexOf(qobject_cast<QAction *>(object)));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAction *title = bar()->actionAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return title ? QAccessible::queryAccessibleInterface(title) : nullptr;
+    }
+};
+
+// A title on a menu bar: a menu item named by its caption, with its access key, that opens its
+// menu (or, without one, runs its command) by its action as by a click.
+class AccessibleMenuTitle : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleMenuTitle(TMenuBar *bar, QAction *title) : m_bar(bar), m_title(title) { }
+
+    bool isValid() const override { return m_bar && m_title; }
+    QObject *object() const override { return m_title; }
+    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && menu() ? QAccessible::queryAccessibleInterface(menu()) : nullptr;
+    }
+    int childCount() const override { return menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && menu() && child->object() == menu() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_title)
+            return QString();
+        if (t == QAccessible::Name)
+            return withoutAccessKeys(m_title->text());
+        if (t == QAccessible::Accelerator) {
+            const QKeySequence key = QKeySequence::mnemonic(m_title->text());
+            return key.toString(QKeySequence::NativeText);
+        }
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect place = m_bar->actionGeometry(m_title);
+        return QRect(m_bar->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.disabled = !m_title->isEnabled() || !m_bar->isEnabled();
+        s.invisible = !m_title->isVisible() || !m_bar->isVisible();
+        const bool highlighted = m_bar->activeAction() == m_title;
+        s.hotTracked = highlighted;
+        s.focused = highlighted && m_bar->hasFocus();
+        s.selected = highlighted;
+        s.hasPopup = menu() != nullptr;
+        s.expandable = menu() != nullptr;
+        s.expanded = menu() && m_bar->openMenu() == menu();
+        s.collapsed = menu() && !s.expanded;
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!isValid() || !m_title->isEnabled())
+            return {};
+        return {menu() ? showMenuAction() : pressAction()};
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!actionNames().contains(actionName))
+            return;
+        // As a click arrives: later, from the event loop, not inside the reader's request.
+        QPointer<TMenuBar> bar = m_bar;
+        QPointer<QAction> title = m_title;
+        QMetaObject::invokeMethod(
+            bar.data(),
+            [bar, title] {
+                if (!bar || !title || !bar->isEnabled())
+                    return;
+                if (title->menu())
+                    bar->setActiveAction(title);
+                else
+                    title->trigger();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QMenu *menu() const { return m_title ? m_title->menu() : nullptr; }
+
+    QPointer<TMenuBar> m_bar;
+    QPointer<QAction> m_title;
+};
+
+// The menu bar that shows `action` as one of its titles, if any.
+TMenuBar *barOfTitle(QAction *action)
+{
+    for (QObject *owner : action->associatedObjects()) {
+        if (auto *bar = qobject_cast<TMenuBar *>(owner))
+            return bar;
+    }
+    return nullptr;
+}
+
 QAccessibleInterface *describe(const QString &, QObject *object)
 {
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        TMenuBar *bar = barOfTitle(action);
+        return bar ? new AccessibleMenuTitle(bar, action) : nullptr;
+    }
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (auto *bar = qobject_cast<TMenuBar *>(object))
+        return new AccessibleMenuBar(bar);
     if (auto *form = qobject_cast<TForm *>(object))
         return new AccessibleForm(form);
     if (auto *button = qobject_cast<TButton *>(object))
@@ -142,7 +301,7 @@ bool isDescribed(const QWidget *widget)
     return qobject_cast<const TForm *>(widget) || qobject_cast<const TButton *>(widget)
         || qobject_cast<const TLabel *>(widget) || qobject_cast<const TImage *>(widget)
         || qobject_cast<const TPanel *>(widget) || qobject_cast<const TStringGrid *>(widget)
-        || qobject_cast<const TInplaceEdit *>(widget);
+        || qobject_cast<const TInplaceEdit *>(widget) || qobject_cast<const TMenuBar *>(widget);
 }
 
 // Qt describes every widget it shows or focuses, whether anyone listens or not, and keeps what

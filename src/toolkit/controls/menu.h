@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class QMenuBar;
+class TMenuBar;
 class QWidget;
 
 // One entry of a main menu: a title on the bar, a command, a separator ("-") or, with
@@ -62,5 +62,5 @@ public:
     // Builds the bar as a child of `window`, with the bar's own keyboard handling: F10 acts
     // as Alt does, and a letter typed with Alt that no title takes is dropped instead of
     // reaching a control as text.
-    QMenuBar *createMenuBar(QWidget *window);
+    TMenuBar *createMenuBar(QWidget *window);
 };

@@ -2,6 +2,7 @@
 
 #include "controls/controls.h"
 #include "controls/menu.h"
+#include "controls/menubar.h"
 #include "base/error.h"
 #include "platform/windowframe_x11.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>

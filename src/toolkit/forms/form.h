@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class QMenuBar;
+class TMenuBar;
 class TMainMenu;
 
 // The stored layout facts about one control: what a description set and what scaling and
@@ -88,7 +88,7 @@ public:
     bool isShowingModally() const { return m_modalLoop != nullptr; }
 
     QWidget *clientArea() const { return m_client; }
-    QMenuBar *menuBarWidget() const { return m_menuBar; }
+    TMenuBar *menuBarWidget() const { return m_menuBar; }
 
     // Stored settings, as the description gave them (and the scaling at creation changed).
     QRect storedOuter() const { return m_outer; }
@@ -173,7 +173,7 @@ private:
     QPointer<QWidget> m_rememberedControl;
     Handler m_onActivate;
     TMainMenu *m_mainMenu = nullptr;
-    QMenuBar *m_menuBar = nullptr;
+    TMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
     // How far the window's place and size have been made to fit its frame.

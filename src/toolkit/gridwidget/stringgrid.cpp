@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -388,7 +387,8 @@ bool TStringGrid::isActiveControl() const
     // The menu bar takes the keyboard focus for its keyboard mode and gives it back when it
     // leaves it. The classic menu loop takes no focus from the window's control: meanwhile the
     // grid stays the active control.
-    return m_focusLentToMenu && qobject_cast<const QMenuBar *>(focus);
+    // The bar belongs to a layer above the grid's, which knows it by its class's name.
+    return m_focusLentToMenu && focus && focus->inherits("TMenuBar");
 }
 
 void TStringGrid::updateFocusLook()
