@@ -14,6 +14,7 @@
 #include "application/session.h"
 #include "platform/windowframe_x11.h"
 #include "platform/windowplace_x11.h"
+#include "platform/windowtitle_x11.h"
 
 #include <QFileInfo>
 #include <QIconEngine>
@@ -261,6 +262,7 @@ Application::Application(const char *programName)
 
     accessibility::install();
     keepWindowPlacesTrue(this);
+    keepOldTitlesLatin1(this);
     // The one entry for the whole program where the desktop can have it, else each window's own.
     m_entry = createX11DesktopEntry();
     if (!m_entry)
