@@ -92,6 +92,7 @@ struct Atoms
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateSkipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+    xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
 };
 
 Atoms knownAtoms()
@@ -107,6 +108,7 @@ Atoms knownAtoms()
     atoms.netWmState = atom(Atom::NetWmState);
     atoms.netWmStateSkipTaskbar = atom(Atom::NetWmStateSkipTaskbar);
     atoms.motifWmHints = atom(Atom::MotifWmHints);
+    atoms.netActiveWindow = atom(Atom::NetActiveWindow);
     return atoms;
 }
 
@@ -202,7 +204,8 @@ class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstr
 public:
     X11DesktopEntry(xcb_connection_t *connection, const Atoms &atoms)
         : m_connection(connection), m_atoms(atoms), m_shapeQuestion(connection),
-          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon())
+          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon()),
+          m_root(rootwindow::root())
     {
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -242,6 +245,10 @@ public:
         if (m_removed)
             return;
         m_removed = true;
+        if (m_activeAsked) {
+            m_activeAsked = false;
+            xcb_discard_reply(m_connection, m_activeQuestion.sequence);
+        }
         if (QCoreApplication *app = QCoreApplication::instance()) {
             app->removeNativeEventFilter(this);
             app->removeEventFilter(this);
@@ -257,8 +264,14 @@ public:
         auto *event = static_cast<xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
-            // Qt only listens to its own windows, so every WM_STATE change seen here is one.
             const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == m_root) {
+                if (notify->atom == m_atoms.netActiveWindow)
+                    askActiveWindow();
+                return false;
+            }
+            // Qt only listens to the root window and its own windows, so every WM_STATE change
+            // seen here is one of the program's.
             if (notify->atom == m_atoms.wmState) {
                 if (notify->window == m_ownerId && !m_ownerTakesInput)
                     QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
@@ -290,8 +303,17 @@ public:
         case XCB_FOCUS_IN: {
             const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
             if (focus->event == m_ownerId && focus->mode != XCB_NOTIFY_MODE_GRAB
-                && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
-                QMetaObject::invokeMethod(this, [this] { handOnActivation(); }, Qt::QueuedConnection);
+                && focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                // Whether the program was in front is decided now, by the window that was active
+                // before the owner.
+                const bool inFront = programInFront();
+                QMetaObject::invokeMethod(this, [this, inFront] {
+                    if (inFront)
+                        minimiseProgram();
+                    else
+                        handOnActivation();
+                }, Qt::QueuedConnection);
+            }
             return false;
         }
         default:
@@ -543,14 +565,66 @@ private:
         return target && target->isVisible() ? target : nullptr;
     }
 
+    // Choosing the entry while one of the program's windows is active minimises the program,
+    // as a task bar does for an ordinary program's own button; chosen while another program's
+    // window, or none, is active, the entry brings the program to the front. Which window was
+    // active is the window manager's word (_NET_ACTIVE_WINDOW), followed as it changes: the
+    // focus leaving a window does not tell where it goes, and Qt lets its own idea of the
+    // active window go only a while later.
+    void askActiveWindow()
+    {
+        readActiveWindow();
+        m_activeQuestion = xcb_get_property(m_connection, 0, m_root, m_atoms.netActiveWindow, XCB_ATOM_WINDOW, 0, 1);
+        m_activeAsked = true;
+        xcb_flush(m_connection);
+    }
+
+    // The answer is there by the time it is needed: it was asked for when the active window
+    // changed, before anything chose the entry.
+    void readActiveWindow()
+    {
+        if (!m_activeAsked)
+            return;
+        m_activeAsked = false;
+        const QList<uint32_t> active =
+            rootwindow::values(xcb_get_property_reply(m_connection, m_activeQuestion, nullptr), XCB_ATOM_WINDOW);
+        const xcb_window_t window = active.value(0, XCB_WINDOW_NONE);
+        if (window != m_ownerId || m_ownerId == XCB_WINDOW_NONE)
+            m_activeBeforeOwner = window;
+    }
+
+    bool programInFront()
+    {
+        readActiveWindow();
+        if (m_removed || m_iconic || m_activeBeforeOwner == XCB_WINDOW_NONE)
+            return false;
+        const QList<xcb_window_t> windows = programWindows();
+        return windows.contains(m_activeBeforeOwner);
+    }
+
+    // As Minimise on the entry does: the owner is iconified, and the others follow it.
+    void minimiseProgram()
+    {
+        if (m_removed || m_iconic || m_ownerId == XCB_WINDOW_NONE)
+            return;
+        rootwindow::sendToRoot(m_ownerId, m_atoms.wmChangeState, {IconicState});
+        xcb_flush(m_connection);
+    }
+
     void handOnActivation()
     {
         if (m_removed || m_iconic)
             return;
         QWidget *target = activationTarget();
         // A window on its way to the icon is not called back.
-        if (target && wmStates({static_cast<xcb_window_t>(target->internalWinId())}).value(0) == NormalState)
-            target->activateWindow();
+        if (!target || wmStates({static_cast<xcb_window_t>(target->internalWinId())}).value(0) != NormalState)
+            return;
+        // The window manager raised the owner, which no one sees: the program's windows come
+        // to the front, the main window first and the dialog above it.
+        if (m_mainWindow && m_mainWindow != target)
+            m_mainWindow->raise();
+        target->raise();
+        target->activateWindow();
     }
 
     void closeMainWindow()
@@ -586,6 +660,11 @@ private:
     bool m_removed = false;
     QSet<xcb_window_t> m_askedToIconify;
     QSet<xcb_window_t> m_askedToRestore;
+    xcb_window_t m_root;
+    // The last window other than the owner that the window manager called active.
+    xcb_window_t m_activeBeforeOwner = XCB_WINDOW_NONE;
+    xcb_get_property_cookie_t m_activeQuestion{};
+    bool m_activeAsked = false;
 };
 
 } // namespace
