@@ -183,6 +183,8 @@ private:
     Handler m_onActivate;
     TMainMenu *m_mainMenu = nullptr;
     QMenuBar *m_menuBar = nullptr;
+    // The caption bar the program draws for a dialog where no one else frames it.
+    QWidget *m_titleBar = nullptr;
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
     bool m_placedOnce = false;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
@@ -193,12 +194,31 @@ protected:
         // The showing's own Show comes before the window is mapped.
         if (event->type() == QEvent::Show && !event->spontaneous()) {
             writeDialogHints(dialog);
-        } else if (event->type() == QEvent::WindowStateChange) {
-            constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
-            if (dialog->windowState() & filling)
-                dialog->setWindowState(dialog->windowState() & ~filling);
+        } else if (event->type() == QEvent::WindowStateChange && (dialog->windowState() & Filling)) {
+            // A Wayland compositor takes a window back only after the window has shown itself
+            // in the state the compositor gave it: weston drops a request that comes before
+            // that picture, and puts the window into that state with its next picture. So the
+            // dialog, which keeps its size, shows itself once more first.
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+                QTimer::singleShot(0, dialog, [dialog] {
+                    if (!(dialog->windowState() & Filling))
+                        return;
+                    dialog->repaint();
+                    goBack(dialog);
+                });
+            } else
+                goBack(dialog);
         }
         return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates Filling = Qt::WindowFullScreen | Qt::WindowMaximized;
+
+    static void goBack(QWidget *dialog)
+    {
+        if (dialog->windowState() & Filling)
+            dialog->setWindowState(dialog->windowState() & ~Filling);
     }
 };
 
