@@ -1,6 +1,7 @@
 #include "platform/desktopentry_x11.h"
 
 #include "platform/afterfirstpaint.h"
+#include "platform/entryphase.h"
 #include "platform/rootwindow_x11.h"
 
 #include <QGuiApplication>
@@ -213,7 +214,6 @@ public:
         // entry follows it at once, and so does the following of the windows' states, which
         // has nothing to follow before.
         runAfterFirstPaint(this, [this] {
-            m_painted = true;
             showOwner();
             if (m_followUpWanted)
                 followWindowStatesSoon();
@@ -242,9 +242,9 @@ public:
 
     void remove() override
     {
-        if (m_removed)
+        if (m_phase == EntryPhase::Removed)
             return;
-        m_removed = true;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::Remove);
         if (m_activeAsked) {
             m_activeAsked = false;
             xcb_discard_reply(m_connection, m_activeQuestion.sequence);
@@ -259,7 +259,7 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (m_removed || !m_decided || eventType != "xcb_generic_event_t")
+        if (!entryFollowsWindowManager(m_phase) || eventType != "xcb_generic_event_t")
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
@@ -273,7 +273,7 @@ public:
             // Qt only listens to the root window and its own windows, so every WM_STATE change
             // seen here is one of the program's.
             if (notify->atom == m_atoms.wmState) {
-                if (notify->window == m_ownerId && !m_ownerTakesInput)
+                if (notify->window == m_ownerId && m_phase == EntryPhase::OwnerShown)
                     QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
                 followWindowStatesSoon();
             } else if (notify->atom == m_atoms.netWmState) {
@@ -345,18 +345,20 @@ private:
     // every window keeps its ordinary entry.
     bool supported()
     {
-        if (!m_decided) {
-            m_decided = true;
-            if (!windowManagerKeepsOffTaskBar(m_atoms))
+        if (m_phase == EntryPhase::Undecided) {
+            if (windowManagerKeepsOffTaskBar(m_atoms))
+                m_phase = entryPhaseAfter(m_phase, EntryStep::Supported);
+            else
                 remove();
         }
-        return !m_removed;
+        return m_phase != EntryPhase::Removed;
     }
 
     void showOwner()
     {
-        if (m_removed || m_owner || !supported())
+        if (m_owner || !supported())
             return;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::Painted);
         m_shape = m_shapeQuestion.answer();
         m_owner = std::make_unique<QWindow>();
         m_owner->setObjectName(QStringLiteral("desktopEntry"));
@@ -400,9 +402,9 @@ private:
     // choosing the entry activates it, and it hands the activation on.
     void letOwnerTakeInput()
     {
-        if (m_removed || m_ownerTakesInput || wmStates({m_ownerId}).value(0, NoState) == NoState)
+        if (m_phase != EntryPhase::OwnerShown || wmStates({m_ownerId}).value(0, NoState) == NoState)
             return;
-        m_ownerTakesInput = true;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::OwnerTakenIn);
         constexpr uint32_t InputHint = 1u << 0;
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
@@ -422,7 +424,7 @@ private:
 
     void keepOffTaskBar(QWidget *window)
     {
-        if (m_removed || !takesPartInEntry(window) || !supported())
+        if (!takesPartInEntry(window) || !supported())
             return;
         const auto id = static_cast<xcb_window_t>(window->winId());
         if (id == m_ownerId || m_marked.contains(id))
@@ -504,7 +506,7 @@ private:
         // Several windows change together; one look after Qt has seen them all is enough.
         if (m_followUpPending)
             return;
-        if (!m_painted) {
+        if (!entryOwnerShown(m_phase)) {
             m_followUpWanted = true;
             return;
         }
@@ -515,7 +517,7 @@ private:
     void followWindowStates()
     {
         m_followUpPending = false;
-        if (m_removed)
+        if (m_phase == EntryPhase::Removed)
             return;
         const QList<xcb_window_t> windows = programWindows();
         const QList<uint32_t> states = wmStates(windows);
@@ -596,7 +598,7 @@ private:
     bool programInFront()
     {
         readActiveWindow();
-        if (m_removed || m_iconic || m_activeBeforeOwner == XCB_WINDOW_NONE)
+        if (m_phase == EntryPhase::Removed || m_iconic || m_activeBeforeOwner == XCB_WINDOW_NONE)
             return false;
         const QList<xcb_window_t> windows = programWindows();
         return windows.contains(m_activeBeforeOwner);
@@ -605,7 +607,7 @@ private:
     // As Minimise on the entry does: the owner is iconified, and the others follow it.
     void minimiseProgram()
     {
-        if (m_removed || m_iconic || m_ownerId == XCB_WINDOW_NONE)
+        if (m_phase == EntryPhase::Removed || m_iconic || m_ownerId == XCB_WINDOW_NONE)
             return;
         rootwindow::sendToRoot(m_ownerId, m_atoms.wmChangeState, {IconicState});
         xcb_flush(m_connection);
@@ -613,7 +615,7 @@ private:
 
     void handOnActivation()
     {
-        if (m_removed || m_iconic)
+        if (m_phase == EntryPhase::Removed || m_iconic)
             return;
         QWidget *target = activationTarget();
         // A window on its way to the icon is not called back.
@@ -631,7 +633,7 @@ private:
     {
         // The main window answers a close request by ending the program; an open modal
         // dialog then closes with Cancel first.
-        if (!m_removed && m_mainWindow)
+        if (m_phase != EntryPhase::Removed && m_mainWindow)
             m_mainWindow->close();
     }
 
@@ -639,8 +641,8 @@ private:
     Atoms m_atoms;
     ShapeQuestion m_shapeQuestion;
     ShapeSupport m_shape;
-    bool m_decided = false;
-    bool m_painted = false;
+    EntryPhase m_phase = EntryPhase::Undecided;
+    // The windows' states changed before the owner was shown: they are looked at then.
     bool m_followUpWanted = false;
     // Windows seen about to show, and those of them marked and not withdrawn since.
     QSet<xcb_window_t> m_seen;
@@ -655,9 +657,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     bool m_iconic = false;
     bool m_followUpPending = false;
-    bool m_ownerTakesInput = false;
     QList<xcb_atom_t> m_ownerProtocols;
-    bool m_removed = false;
     QSet<xcb_window_t> m_askedToIconify;
     QSet<xcb_window_t> m_askedToRestore;
     xcb_window_t m_root;
