@@ -55,7 +55,9 @@
 // place the window manager keeps for a maximised window.
 //
 // The owner hands its activation on at once (to the modal dialog, or else the main window), so
-// that choosing the entry brings the program to the front with the focus where it was. A close
+// that choosing the entry brings the program to the front with the focus where it was; chosen
+// while one of the program's windows was the active one, the entry minimises the program
+// instead, as task bars do for an ordinary program's own button. A close
 // request for the owner (Close on the entry) is a close request for the main window. It is
 // caught before Qt sees it, since Qt drops close requests for windows that a modal dialog
 // blocks, and the program must end at once even with a dialog open.
