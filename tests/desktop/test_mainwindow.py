@@ -1,12 +1,15 @@
 """The main window on a real desktop: place, size, caption, the ways to close it, and the
 tool-bar strip's pixels."""
 
+import re
 import signal
 
 import desktop
 from desktop import Rect
 
 CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
+QUESTION = "Tabli beände"
+ABOUT = "Info über..."
 OUTER = Rect(196, 94, 796, 581)
 
 LIGHT_GREY = (192, 192, 192)
@@ -68,6 +71,51 @@ class MainWindowTest(desktop.DesktopTestCase):
                 # A question would keep the program running: waiting for the exit fails then,
                 # and the failure lists the windows that are open.
                 self.assertEqual(program.wait_exit(), 0, "%s: exit code" % name)
+
+    def test_old_title_is_latin1_in_every_locale(self):
+        # WM_NAME is of type STRING, Latin-1, for window managers and task bars that read no
+        # other title; _NET_WM_NAME is UTF-8. A locale that is not installed counts as C.
+        installed = self.desktop.tool("locale", "-a").split()
+        missing = "de_CH.UTF-8"
+        self.assertNotIn(missing, installed, "a locale that is not installed is needed here")
+        rows = [
+            ("LC_ALL=C", {"LC_ALL": "C"}),
+            ("LC_ALL=POSIX", {"LC_ALL": "POSIX"}),
+            ("LC_ALL=%s, not installed" % missing, {"LC_ALL": missing}),
+            ("LANG=C.UTF-8", {}),
+        ]
+
+        def old_title(window):
+            out = self.desktop.xprop("-id", str(window.id), "-f", "WM_NAME", "8x", "WM_NAME")
+            match = re.match(r"WM_NAME\((\w+)\) = (.*)", out.strip())
+            self.assertIsNotNone(match, "WM_NAME of %s: %r" % (window, out))
+            return match.group(1), bytes(int(v, 16) for v in match.group(2).split(", "))
+
+        for name, env in rows:
+            with self.subTest(name):
+                program = self.start_program(env=env)
+                main = program.wait_titled(CAPTION)
+                main.activate()
+                windows = [(CAPTION, main)]
+                main.key("alt+d", "b")
+                question = program.wait_titled(QUESTION)
+                windows.append((QUESTION, question))
+                for title, window in windows:
+                    self.assertEqual(old_title(window), ("STRING", title.encode("latin-1")),
+                                     "%s: WM_NAME of %r" % (name, title))
+                    self.assertEqual(window.title(), title, "%s: _NET_WM_NAME" % name)
+                # The about box, shown after the question was answered with "Nei".
+                desktop.wait_until(lambda: self.desktop.active_window() == question,
+                                   message="%s: the question active" % name)
+                self.desktop.key("Tab", "Return")
+                desktop.wait_until(lambda: self.desktop.active_window() == main,
+                                   message="%s: the main window back" % name)
+                main.key("alt+d", "Left", "Up", "Return")
+                about = program.wait_titled(ABOUT)
+                self.assertEqual(old_title(about), ("STRING", ABOUT.encode("latin-1")),
+                                 "%s: WM_NAME of the about box" % name)
+                program.signal(signal.SIGKILL)
+                program.wait_exit()
 
     def test_sigterm_ends_the_program_with_exit_code_0(self):
         program, window = self.open_main_window()

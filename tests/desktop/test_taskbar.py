@@ -356,6 +356,80 @@ class IcewmTaskBarTest(EntryChecks, desktop.DesktopTestCase):
                                        % (name, normal, main.frame_geometry()))
                 self.kill(program)
 
+    def test_a_click_on_the_entry_minimises_the_program_in_front_and_raises_it_behind(self):
+        rows = [
+            # name, with the exit dialog, behind another program's window
+            ("main window in front", False, False),
+            ("exit dialog in front", True, False),
+            ("main window behind another program's window", False, True),
+            ("exit dialog behind another program's window", True, True),
+        ]
+        # The other program's window gets no button, so that the program's stays the only one.
+        with open(os.path.join(self.desktop.home, ".icewm", "winoptions"), "w") as f:
+            f.write("xmessage.ignoreTaskBar: 1\n")
+        self.desktop.restart_window_manager(replace=True)
+        self.others = []
+        for name, with_dialog, behind in rows:
+            with self.subTest(name):
+                # A row that failed may have left its other window open.
+                for process in self.others:
+                    desktop._stop(process)
+                self.others = []
+                program, main, entry = self.start()
+                self.wait_active(program, main, name)
+                windows = [entry, main]
+                dialog = None
+                if with_dialog:
+                    dialog = self.open_exit_dialog(program, main)
+                    self.wait_active(program, dialog, name)
+                    self.desktop.key("Tab")
+                    windows.append(dialog)
+                front = dialog or main
+                if behind:
+                    other = self.other_window(front)
+                    self.click_entry()
+                    # Brought to the front as it was, and not minimised.
+                    self.wait_active(program, front, name + ", raised")
+                    desktop.wait_until(lambda: stacking(self.desktop).index(front.id)
+                                       > stacking(self.desktop).index(other),
+                                       message=lambda: "%s: above the other program's window (stacking %s)"
+                                       % (name, ["0x%x" % w for w in stacking(self.desktop)]))
+                    self.assertEqual({w.wm_state() for w in windows}, {"Normal"},
+                                     "%s: every window stays normal\n%s" % (name, program.describe()))
+                    self.assert_one_button(name + ", raised")
+                    self.click_entry()
+                    self.check_minimised(program, windows, name + ", then in front")
+                else:
+                    self.click_entry()
+                    self.check_minimised(program, windows, name)
+                self.assertEqual(self.assert_one_entry(program, main, name + ", minimised"), entry)
+                self.assert_one_button(name + ", minimised")
+                # The next click restores it, as ever.
+                self.click_entry()
+                self.wait_states(program, windows, "Normal", name + ", restored")
+                if dialog:
+                    self.check_dialog_focus_came_back(program, main, dialog, name)
+                else:
+                    self.check_keys_reach_the_main_window(program, main, name)
+                self.kill(program)
+
+    def other_window(self, over):
+        """Another program's window over `over`, active; returns its id."""
+        rect = over.frame_geometry()
+        process = desktop._spawn(["xmessage", "-geometry", "%dx%d+%d+%d" % (rect.width, rect.height, rect.x, rect.y),
+                                  "another program"], self.desktop.env(),
+                                 os.path.join(self.desktop.dir, "xmessage-%d.log" % len(self.others)))
+        self.others.append(process)
+        self.addCleanup(desktop._stop, process)
+        found = desktop.wait_until(lambda: visible_windows(self.desktop, "xmessage"), message="xmessage's window")
+        other = int(found[0])
+        self.desktop.tool("wmctrl", "-i", "-a", "0x%x" % other)
+        desktop.wait_until(lambda: self.desktop.active_window() is not None
+                           and self.desktop.active_window().id == other,
+                           message="the other program's window to become active")
+        self.assert_one_button("another program's window active")
+        return other
+
     def test_close_on_the_entry_ends_the_program_with_exit_code_0(self):
         rows = [
             # name, with the exit dialog, minimised first, how to close
@@ -450,6 +524,30 @@ class OpenboxTint2TaskBarTest(EntryChecks, unittest.TestCase):
                                    % (name, before, main.frame_geometry()))
                 self.assertEqual(bool(MAXIMIZED <= main.net_wm_state()), maximised,
                                  "%s: maximised or not as before" % name)
+                if dialog:
+                    self.check_dialog_focus_came_back(program, main, dialog, name)
+                else:
+                    self.check_keys_reach_the_main_window(program, main, name)
+                self.kill(program)
+
+    def test_choosing_the_entry_in_front_minimises_the_program(self):
+        # A click on tint2's button for a window that is not the active one asks the window
+        # manager to activate it (_NET_ACTIVE_WINDOW), as wmctrl does here.
+        for name, with_dialog in (("main window in front", False), ("exit dialog in front", True)):
+            with self.subTest(name):
+                program, main, entry = self.start()
+                self.wait_active(program, main, name)
+                windows = [entry, main]
+                dialog = None
+                if with_dialog:
+                    dialog = self.open_exit_dialog(program, main)
+                    self.wait_active(program, dialog, name)
+                    self.desktop.key("Tab")
+                    windows.append(dialog)
+                self.restore(entry)
+                self.check_minimised(program, windows, name)
+                self.restore(entry)
+                self.wait_states(program, windows, "Normal", name + ", restored")
                 if dialog:
                     self.check_dialog_focus_came_back(program, main, dialog, name)
                 else:

@@ -48,9 +48,10 @@ def read_bmp_rows(path):
 
 class Weston:
     """weston with its headless back end, on a socket and runtime directory of its own, and
-    XWayland when asked; a context manager."""
+    XWayland when asked; or, given an X display, nested in a window there, which takes that
+    display's pointer and keys as its seat's. A context manager."""
 
-    def __init__(self, xwayland):
+    def __init__(self, xwayland, x_display=None):
         self.dir = tempfile.mkdtemp(prefix="tabli-weston-")
         self.runtime = os.path.join(self.dir, "runtime")
         self.home = os.path.join(self.dir, "home")
@@ -65,6 +66,16 @@ class Weston:
             args.append("--xwayland")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
+        if x_display:
+            # No panel, whose launcher would open a terminal where a click lands on it, and no
+            # fading in of the whole output at the start, which would change every picture.
+            config = os.path.join(self.dir, "weston.ini")
+            with open(config, "w") as f:
+                f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
+                        "startup-animation=none\nclose-animation=none\n")
+            args[1] = "--backend=x11-backend.so"
+            args[-1] = "--config=" + config
+            env["DISPLAY"] = x_display
         self.process = desktop._spawn(args, env, self.log)
         try:
             desktop.wait_until(self._ready, message=lambda: "weston on %s:\n%s" % (self.socket, desktop._tail(self.log)))
@@ -117,6 +128,21 @@ class Weston:
             with open(os.path.join(keep, "wayland-%s.png" % ("xwayland" if self.display else "native")), "wb") as f:
                 f.write(data)
         return desktop.Image.from_png(data)
+
+    def debug_tool(self, *args):
+        result = subprocess.run(["weston-debug", *args], env=self.env(), stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=desktop.DEFAULT_TIMEOUT)
+        return result.stdout.decode("utf-8", "replace")
+
+    def toplevels(self):
+        """Each top-level window weston shows, by title: its rectangle on the output as
+        (left, top, width, height), from weston's account of its scene."""
+        found = {}
+        for match in re.finditer(r"top-level window '(.*?)' of .*?\n\s*position: \((-?\d+), (-?\d+)\) -> "
+                                 r"\((-?\d+), (-?\d+)\)", self.debug_tool("scene-graph")):
+            x0, y0, x1, y1 = (int(v) for v in match.group(2, 3, 4, 5))
+            found[match.group(1)] = (x0, y0, x1 - x0, y1 - y0)
+        return found
 
     def close(self):
         desktop._stop(self.process)
@@ -189,6 +215,106 @@ class WaylandTest(unittest.TestCase):
             self.assertEqual(exit_code(program), 0, "exit code after SIGTERM")
             with open(os.path.join(weston.dir, "program.log"), "rb") as f:
                 self.assertNotIn(b"abort", f.read().lower())
+
+    def test_without_an_x_server_a_dialog_offers_only_closing_and_keeps_its_size(self):
+        # weston runs in a window of an X server of the test's own, whose pointer and keys
+        # are weston's seat; the program finds no X server.
+        if shutil.which("weston-debug") is None:
+            self.skipTest("weston-debug not installed (Debian package weston)")
+        x = desktop.Desktop(width=1280, height=1024, window_manager=False, name=self.id())
+        self.addCleanup(x.close)
+        x.start()
+        version = re.search(r"(\d+)\.", subprocess.run(["weston", "--version"], capture_output=True,
+                                                         text=True).stdout)
+        # What weston's keys ask of the active window, as a window manager's menu or a title
+        # bar's buttons would. The key for maximising came after weston 10 (seen from 14 on).
+        requests = [("full screen", "super+shift+f")]
+        if version and int(version.group(1)) >= 14:
+            requests.append(("maximise", "super+shift+m"))
+        dialogs = [
+            # name, caption, client size, keys that open it
+            ("exit dialog", "Tabli beände", (391, 138), ["alt+d", "b"]),
+            ("about box", "Info über...", (385, 218), ["alt+d", "Left", "Up", "Return"]),
+        ]
+        with Weston(xwayland=False, x_display=x.display) as weston:
+            protocol = os.path.join(weston.dir, "protocol.log")
+            spy = desktop._spawn(["weston-debug", "proto"], weston.env(), protocol)
+            self.addCleanup(desktop._stop, spy)
+            program = self.start(weston)
+            log = os.path.join(weston.dir, "program.log")
+
+            def alive(what):
+                if program.poll() is not None:
+                    raise desktop.DesktopError("%s: the program ended with %s:\n%s"
+                                               % (what, program.returncode, desktop._tail(log)))
+
+            def shown(title):
+                alive(title)
+                return weston.toplevels().get(title)
+
+            def said():
+                with open(protocol, encoding="utf-8", errors="replace") as f:
+                    return f.read()
+
+            left, top, width, height = desktop.wait_until(lambda: shown(CAPTION), message="the main window")
+            # The seat's pointer comes into weston's window from outside it, as a user's does.
+            x.move_pointer(1200, 1000)
+            x.move_pointer(left + width // 2, top + height // 2)
+            # The grid's top rows, below the main window's own title bar, menu bar and strip.
+            grid = desktop.Rect(left + 40, top + 100, width - 80, 60)
+            empty = x.screenshot().crop(grid)
+            x.type("abc")
+            x.key("Return")
+            typed = desktop.wait_until(lambda: (lambda now: now if now.rgb != empty.rgb else None)(
+                x.screenshot().crop(grid)), message="the typed text in the grid")
+
+            for name, caption, client, keys in dialogs:
+                with self.subTest(name):
+                    x.key(*keys)
+                    place = desktop.wait_until(lambda: shown(caption), message="%s shown" % name)
+                    # Where the frame Qt draws has its maximise button, a click leaves the
+                    # dialog as it is.
+                    x.click(place[0] + place[2] - 40, place[1] + 15)
+                    x.move_pointer(place[0] + place[2] // 2, place[1] + place[3] // 2)
+                    self.assertEqual(shown(caption), place, "%s: a click at the right of the title bar" % name)
+                    # Its own frame only: Qt's adds 3 pixels on each side and a title bar of 30,
+                    # with the icon and buttons for minimising and maximising.
+                    self.assertEqual(place[2:], (client[0], client[1] + 18),
+                                     "%s: the client area and its caption bar, nothing more" % name)
+                    for request, binding in requests:
+                        mark = len(said())
+                        x.key(binding)
+                        # The compositor asked for the output's size, and the dialog went back.
+                        desktop.wait_until(lambda: "configure(1024, 768" in said()[mark:],
+                                           message="%s, %s: weston's request" % (name, request))
+                        desktop.wait_until(lambda: shown(caption) == place,
+                                           message=lambda: "%s, %s: back at %s, found %s"
+                                           % (name, request, place, shown(caption)))
+                    # The close box at the right end of the caption bar, pressed, is drawn in:
+                    # a new picture of the dialog, which leaves it where it is. Released, it
+                    # closes the dialog, and the keyboard comes back to the main window.
+                    mark = len(said())
+                    x.move_pointer(place[0] + place[2] - 10, place[1] + 9)
+                    x.tool("xdotool", "mousedown", "1")
+                    desktop.wait_until(lambda: ".commit()" in said()[mark:],
+                                       message="%s: the pressed close box's picture" % name)
+                    self.assertEqual(shown(caption), place, "%s: kept after its next picture" % name)
+                    mark = len(said())
+                    x.tool("xdotool", "mouseup", "1")
+                    desktop.wait_until(lambda: shown(caption) is None, message="%s: closed by its close box" % name)
+                    desktop.wait_until(lambda: re.search(r"wl_keyboard@\d+\.enter\(\d+, wl_surface", said()[mark:]),
+                                       message="%s: the keyboard back in the main window" % name)
+
+            # The program answers, with the typed text still in the grid; weston draws the
+            # pointer where it was for that picture.
+            x.move_pointer(left + width // 2, top + height // 2)
+            desktop.wait_until(lambda: x.screenshot().crop(grid).rgb == typed.rgb,
+                               message="the grid as it was after typing")
+            program.terminate()
+            self.assertEqual(exit_code(program), 0, "exit code after SIGTERM")
+            with open(log, "rb") as f:
+                output = f.read()
+            self.assertNotIn(b"fatal", output.lower(), output)
 
     def test_without_an_x_server_menus_dialogs_and_the_grid_work(self):
         drive = os.environ.get("TABLI_WAYLAND_DRIVE_EXE")

@@ -15,6 +15,7 @@
 #include "application/translator.h"
 #include "platform/windowframe_x11.h"
 #include "platform/windowplace_x11.h"
+#include "platform/windowtitle_x11.h"
 
 #include <QFileInfo>
 #include <QIconEngine>
@@ -273,6 +274,7 @@ Application::Application(const char *programName)
 
     accessibility::install();
     keepWindowPlacesTrue(this);
+    keepOldTitlesLatin1(this);
     // The one entry for the whole program where the desktop can have it, else each window's own.
     m_entry = createX11DesktopEntry();
     if (!m_entry)

@@ -4,6 +4,7 @@
 #include "controls/menu.h"
 #include "controls/menubar.h"
 #include "base/error.h"
+#include "platform/dialogtitle.h"
 #include "platform/windowframe_x11.h"
 
 #include <QAbstractButton>
@@ -125,6 +126,8 @@ void TForm::apply(const FormBuild &build)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         windowframe::keepDialogFrame(this);
+        if (!m_titleBar)
+            m_titleBar = windowframe::drawDialogTitle(this);
     } else {
         setWindowFlags(Qt::Window);
     }
@@ -134,7 +137,7 @@ void TForm::apply(const FormBuild &build)
     scaleAtCreation(dpi, fonts::textHeight(fonts::resolve(m_font)));
 
     if (m_storesClientSize)
-        setFixedSize(m_clientSize);
+        setFixedSize(m_clientSize + QSize(0, m_titleBar ? m_titleBar->sizeHint().height() : 0));
     else
         resize(m_outer.size());
     move(m_outer.topLeft());
@@ -297,11 +300,16 @@ void TForm::resizeEvent(QResizeEvent *event)
 void TForm::layoutFrameParts()
 {
     int top = 0;
+    if (m_titleBar) {
+        top = m_titleBar->sizeHint().height();
+        m_titleBar->setGeometry(0, 0, width(), top);
+    }
     if (m_menuBar) {
-        top = m_menuBar->heightForWidth(width());
-        if (top <= 0)
-            top = m_menuBar->sizeHint().height();
-        m_menuBar->setGeometry(0, 0, width(), top);
+        int height = m_menuBar->heightForWidth(width());
+        if (height <= 0)
+            height = m_menuBar->sizeHint().height();
+        m_menuBar->setGeometry(0, top, width(), height);
+        top += height;
     }
     m_client->setGeometry(0, top, width(), std::max(0, height() - top));
     realign();

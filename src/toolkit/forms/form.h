@@ -174,6 +174,8 @@ private:
     Handler m_onActivate;
     TMainMenu *m_mainMenu = nullptr;
     TMenuBar *m_menuBar = nullptr;
+    // The caption bar the program draws for a dialog where no one else frames it.
+    QWidget *m_titleBar = nullptr;
     QWidget *m_client = nullptr;
     QList<ControlInfo> m_controls;
     // How far the window's place and size have been made to fit its frame.

@@ -1,6 +1,7 @@
 #include "platform/desktopentry_x11.h"
 
 #include "platform/afterfirstpaint.h"
+#include "platform/entryphase.h"
 #include "platform/rootwindow_x11.h"
 
 #include <QGuiApplication>
@@ -54,7 +55,9 @@
 // place the window manager keeps for a maximised window.
 //
 // The owner hands its activation on at once (to the modal dialog, or else the main window), so
-// that choosing the entry brings the program to the front with the focus where it was. A close
+// that choosing the entry brings the program to the front with the focus where it was; chosen
+// while one of the program's windows was the active one, the entry minimises the program
+// instead, as task bars do for an ordinary program's own button. A close
 // request for the owner (Close on the entry) is a close request for the main window. It is
 // caught before Qt sees it, since Qt drops close requests for windows that a modal dialog
 // blocks, and the program must end at once even with a dialog open.
@@ -92,6 +95,7 @@ struct Atoms
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateSkipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+    xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
 };
 
 Atoms knownAtoms()
@@ -107,6 +111,7 @@ Atoms knownAtoms()
     atoms.netWmState = atom(Atom::NetWmState);
     atoms.netWmStateSkipTaskbar = atom(Atom::NetWmStateSkipTaskbar);
     atoms.motifWmHints = atom(Atom::MotifWmHints);
+    atoms.netActiveWindow = atom(Atom::NetActiveWindow);
     return atoms;
 }
 
@@ -202,7 +207,8 @@ class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstr
 public:
     X11DesktopEntry(xcb_connection_t *connection, const Atoms &atoms)
         : m_connection(connection), m_atoms(atoms), m_shapeQuestion(connection),
-          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon())
+          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon()),
+          m_root(rootwindow::root())
     {
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -210,7 +216,6 @@ public:
         // entry follows it at once, and so does the following of the windows' states, which
         // has nothing to follow before.
         runAfterFirstPaint(this, [this] {
-            m_painted = true;
             showOwner();
             if (m_followUpWanted)
                 followWindowStatesSoon();
@@ -239,9 +244,13 @@ public:
 
     void remove() override
     {
-        if (m_removed)
+        if (m_phase == EntryPhase::Removed)
             return;
-        m_removed = true;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::Remove);
+        if (m_activeAsked) {
+            m_activeAsked = false;
+            xcb_discard_reply(m_connection, m_activeQuestion.sequence);
+        }
         if (QCoreApplication *app = QCoreApplication::instance()) {
             app->removeNativeEventFilter(this);
             app->removeEventFilter(this);
@@ -252,15 +261,21 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (m_removed || !m_decided || eventType != "xcb_generic_event_t")
+        if (!entryFollowsWindowManager(m_phase) || eventType != "xcb_generic_event_t")
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
-            // Qt only listens to its own windows, so every WM_STATE change seen here is one.
             const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == m_root) {
+                if (notify->atom == m_atoms.netActiveWindow)
+                    askActiveWindow();
+                return false;
+            }
+            // Qt only listens to the root window and its own windows, so every WM_STATE change
+            // seen here is one of the program's.
             if (notify->atom == m_atoms.wmState) {
-                if (notify->window == m_ownerId && !m_ownerTakesInput)
+                if (notify->window == m_ownerId && m_phase == EntryPhase::OwnerShown)
                     QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
                 followWindowStatesSoon();
             } else if (notify->atom == m_atoms.netWmState) {
@@ -290,8 +305,17 @@ public:
         case XCB_FOCUS_IN: {
             const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
             if (focus->event == m_ownerId && focus->mode != XCB_NOTIFY_MODE_GRAB
-                && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
-                QMetaObject::invokeMethod(this, [this] { handOnActivation(); }, Qt::QueuedConnection);
+                && focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                // Whether the program was in front is decided now, by the window that was active
+                // before the owner.
+                const bool inFront = programInFront();
+                QMetaObject::invokeMethod(this, [this, inFront] {
+                    if (inFront)
+                        minimiseProgram();
+                    else
+                        handOnActivation();
+                }, Qt::QueuedConnection);
+            }
             return false;
         }
         default:
@@ -323,18 +347,20 @@ private:
     // every window keeps its ordinary entry.
     bool supported()
     {
-        if (!m_decided) {
-            m_decided = true;
-            if (!windowManagerKeepsOffTaskBar(m_atoms))
+        if (m_phase == EntryPhase::Undecided) {
+            if (windowManagerKeepsOffTaskBar(m_atoms))
+                m_phase = entryPhaseAfter(m_phase, EntryStep::Supported);
+            else
                 remove();
         }
-        return !m_removed;
+        return m_phase != EntryPhase::Removed;
     }
 
     void showOwner()
     {
-        if (m_removed || m_owner || !supported())
+        if (m_owner || !supported())
             return;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::Painted);
         m_shape = m_shapeQuestion.answer();
         m_owner = std::make_unique<QWindow>();
         m_owner->setObjectName(QStringLiteral("desktopEntry"));
@@ -378,9 +404,9 @@ private:
     // choosing the entry activates it, and it hands the activation on.
     void letOwnerTakeInput()
     {
-        if (m_removed || m_ownerTakesInput || wmStates({m_ownerId}).value(0, NoState) == NoState)
+        if (m_phase != EntryPhase::OwnerShown || wmStates({m_ownerId}).value(0, NoState) == NoState)
             return;
-        m_ownerTakesInput = true;
+        m_phase = entryPhaseAfter(m_phase, EntryStep::OwnerTakenIn);
         constexpr uint32_t InputHint = 1u << 0;
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
@@ -400,7 +426,7 @@ private:
 
     void keepOffTaskBar(QWidget *window)
     {
-        if (m_removed || !takesPartInEntry(window) || !supported())
+        if (!takesPartInEntry(window) || !supported())
             return;
         const auto id = static_cast<xcb_window_t>(window->winId());
         if (id == m_ownerId || m_marked.contains(id))
@@ -482,7 +508,7 @@ private:
         // Several windows change together; one look after Qt has seen them all is enough.
         if (m_followUpPending)
             return;
-        if (!m_painted) {
+        if (!entryOwnerShown(m_phase)) {
             m_followUpWanted = true;
             return;
         }
@@ -493,7 +519,7 @@ private:
     void followWindowStates()
     {
         m_followUpPending = false;
-        if (m_removed)
+        if (m_phase == EntryPhase::Removed)
             return;
         const QList<xcb_window_t> windows = programWindows();
         const QList<uint32_t> states = wmStates(windows);
@@ -543,21 +569,73 @@ private:
         return target && target->isVisible() ? target : nullptr;
     }
 
+    // Choosing the entry while one of the program's windows is active minimises the program,
+    // as a task bar does for an ordinary program's own button; chosen while another program's
+    // window, or none, is active, the entry brings the program to the front. Which window was
+    // active is the window manager's word (_NET_ACTIVE_WINDOW), followed as it changes: the
+    // focus leaving a window does not tell where it goes, and Qt lets its own idea of the
+    // active window go only a while later.
+    void askActiveWindow()
+    {
+        readActiveWindow();
+        m_activeQuestion = xcb_get_property(m_connection, 0, m_root, m_atoms.netActiveWindow, XCB_ATOM_WINDOW, 0, 1);
+        m_activeAsked = true;
+        xcb_flush(m_connection);
+    }
+
+    // The answer is there by the time it is needed: it was asked for when the active window
+    // changed, before anything chose the entry.
+    void readActiveWindow()
+    {
+        if (!m_activeAsked)
+            return;
+        m_activeAsked = false;
+        const QList<uint32_t> active =
+            rootwindow::values(xcb_get_property_reply(m_connection, m_activeQuestion, nullptr), XCB_ATOM_WINDOW);
+        const xcb_window_t window = active.value(0, XCB_WINDOW_NONE);
+        if (window != m_ownerId || m_ownerId == XCB_WINDOW_NONE)
+            m_activeBeforeOwner = window;
+    }
+
+    bool programInFront()
+    {
+        readActiveWindow();
+        if (m_phase == EntryPhase::Removed || m_iconic || m_activeBeforeOwner == XCB_WINDOW_NONE)
+            return false;
+        const QList<xcb_window_t> windows = programWindows();
+        return windows.contains(m_activeBeforeOwner);
+    }
+
+    // As Minimise on the entry does: the owner is iconified, and the others follow it.
+    void minimiseProgram()
+    {
+        if (m_phase == EntryPhase::Removed || m_iconic || m_ownerId == XCB_WINDOW_NONE)
+            return;
+        rootwindow::sendToRoot(m_ownerId, m_atoms.wmChangeState, {IconicState});
+        xcb_flush(m_connection);
+    }
+
     void handOnActivation()
     {
-        if (m_removed || m_iconic)
+        if (m_phase == EntryPhase::Removed || m_iconic)
             return;
         QWidget *target = activationTarget();
         // A window on its way to the icon is not called back.
-        if (target && wmStates({static_cast<xcb_window_t>(target->internalWinId())}).value(0) == NormalState)
-            target->activateWindow();
+        if (!target || wmStates({static_cast<xcb_window_t>(target->internalWinId())}).value(0) != NormalState)
+            return;
+        // The window manager raised the owner, which no one sees: the program's windows come
+        // to the front, the main window first and the dialog above it.
+        if (m_mainWindow && m_mainWindow != target)
+            m_mainWindow->raise();
+        target->raise();
+        target->activateWindow();
     }
 
     void closeMainWindow()
     {
         // The main window answers a close request by ending the program; an open modal
         // dialog then closes with Cancel first.
-        if (!m_removed && m_mainWindow)
+        if (m_phase != EntryPhase::Removed && m_mainWindow)
             m_mainWindow->close();
     }
 
@@ -565,8 +643,8 @@ private:
     Atoms m_atoms;
     ShapeQuestion m_shapeQuestion;
     ShapeSupport m_shape;
-    bool m_decided = false;
-    bool m_painted = false;
+    EntryPhase m_phase = EntryPhase::Undecided;
+    // The windows' states changed before the owner was shown: they are looked at then.
     bool m_followUpWanted = false;
     // Windows seen about to show, and those of them marked and not withdrawn since.
     QSet<xcb_window_t> m_seen;
@@ -581,11 +659,14 @@ private:
     QPointer<QWidget> m_mainWindow;
     bool m_iconic = false;
     bool m_followUpPending = false;
-    bool m_ownerTakesInput = false;
     QList<xcb_atom_t> m_ownerProtocols;
-    bool m_removed = false;
     QSet<xcb_window_t> m_askedToIconify;
     QSet<xcb_window_t> m_askedToRestore;
+    xcb_window_t m_root;
+    // The last window other than the owner that the window manager called active.
+    xcb_window_t m_activeBeforeOwner = XCB_WINDOW_NONE;
+    xcb_get_property_cookie_t m_activeQuestion{};
+    bool m_activeAsked = false;
 };
 
 } // namespace

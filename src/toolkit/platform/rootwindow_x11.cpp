@@ -33,6 +33,7 @@ const char *const g_names[] = {
     "_NET_WM_ICON",
     "_NET_REQUEST_FRAME_EXTENTS",
     "_NET_FRAME_EXTENTS",
+    "_NET_ACTIVE_WINDOW",
 };
 constexpr std::size_t AtomCount = std::size(g_names);
 

@@ -41,6 +41,7 @@ enum class Atom {
     NetWmIcon,
     NetRequestFrameExtents,
     NetFrameExtents,
+    NetActiveWindow,
 };
 
 // Qt's connection to the X server; null when the program does not run on X11.

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #if defined(TABLI_HAVE_XCB) && QT_CONFIG(xcb)
 
@@ -255,16 +257,41 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *dialog = static_cast<QWidget *>(watched);
-        // The showing's own Show comes before the window is mapped.
-        if (event->type() == QEvent::Show && !event->spontaneous()) {
-            writeDialogHints(dialog);
+        auto *dialog = static_cast<QWidget *>(parent());
+        if (watched == dialog) {
+            // The showing's own Show comes before the window is mapped.
+            if (event->type() == QEvent::Show && !event->spontaneous()) {
+                writeDialogHints(dialog);
+                if (onWayland() && dialog->windowHandle())
+                    dialog->windowHandle()->installEventFilter(this);
+            } else if (event->type() == QEvent::WindowStateChange && !onWayland()) {
+                goBack(dialog);
+            }
         } else if (event->type() == QEvent::WindowStateChange) {
-            constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
-            if (dialog->windowState() & filling)
-                dialog->setWindowState(dialog->windowState() & ~filling);
+            // A Wayland compositor puts a window into the state it gave it, and takes it back,
+            // only with the window's next picture after it told the window, and weston drops
+            // a request to go back that comes before that picture. The dialog keeps its size,
+            // so Qt draws no new picture by itself: the dialog shows itself once more after
+            // each state the compositor gives it, and goes back after one that fills the
+            // screen. The window hears of every such state, the dialog only of those that
+            // differ from its own.
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->repaint();
+                goBack(dialog);
+            });
         }
         return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates Filling = Qt::WindowFullScreen | Qt::WindowMaximized;
+
+    static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+    static void goBack(QWidget *dialog)
+    {
+        if (dialog->windowState() & Filling)
+            dialog->setWindowState(dialog->windowState() & ~Filling);
     }
 };
 
