@@ -98,6 +98,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // An empty data cell says so: a reader that reads the cell's row when it moves onto
+        // another row hears nothing of empty cells, but it speaks the description of the one it
+        // is on.
+        if (t == QAccessible::Description)
+            return isValid() && isDataCell() && wholeText().isEmpty() ? QStringLiteral("leer") : QString();
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return QString();
         if (t == QAccessible::Name && !isDataCell())
