@@ -47,15 +47,15 @@ STEPS = [
     ("End onto the last column", ["End"], ["31 column header", "leer"]),
     ("Ctrl+Home back to the first cell", ["ctrl+Home"], ["1 column header", "leer"]),
     ("the Asicht menu", ["alt+a"], ["Bearbeitigslischtä checked"]),
-    ("the Fäischtär menu", ["Escape", "alt+f", "Down", "Down", "Down"], ["Iblände grayed"]),
-    ("out of the menu", ["Escape", "Escape"], []),
+    ("the Fäischtär menu", ["Right", "Right", "Right", "Right", "Down", "Down", "Down"], ["Iblände grayed"]),
+    ("out of the menu, back to the grid", ["Escape", "Escape"], ["table with 298 rows 31 columns"]),
     ("the exit question", ["alt+d", "b"],
      ["Tabli beände dialog", "Wosch z'Tabli würckläch beände ?", "Möu push button"]),
     ("Tab to Nei", ["Tab"], ["Nei push button"]),
-    ("Nei: back to the grid", ["Return"], [CAPTION]),
+    ("Nei: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
     ("the about box", ["alt+d", "Left", "Up", "Return"],
      ["Info über... dialog", "TABLI", "Version 7.00.Bärndütsch", "OK push button"]),
-    ("OK: back to the grid", ["Return"], [CAPTION]),
+    ("OK: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
 ]
 
 ERROR_BOX_STEPS = [
