@@ -41,7 +41,7 @@ STEPS = [
     ("Enter closes it again", ["Return"], ["Hallo"]),
     ("Shift+Right adds a cell", ["shift+Right"], ["4 column header", "leer"]),
     ("Shift+Down adds a row", ["shift+Down"], ["leer"]),
-    ("F2 opens the editor at the end", ["F2"], ["row header", "column header", "row", "column", "text"]),
+    ("F2 opens the editor in the same cell", ["F2"], ["text"]),
     ("Escape in the editor", ["Escape"], ["escape"]),
     ("Up leaves the editor", ["Up"], ["leer"]),
     ("End onto the last column", ["End"], ["31 column header", "leer"]),

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 namespace accessibility {
 namespace {
 
@@ -250,6 +252,8 @@ public:
     {
         QObject::connect(grid, &TStringGrid::cellsChanged, &m_watcher, [this] { cellsChanged(); });
         grid->installEventFilter(&m_watcher);
+        if (grid->editor())
+            grid->editor()->installEventFilter(&m_watcher);
     }
 
     ~AccessibleGrid() override
@@ -362,6 +366,19 @@ public:
         return made;
     }
 
+    // The editor takes the focus over another cell than before: the reader gets a new editor,
+    // before Qt announces the focus, since a reader keeps what it learnt of an object's parent
+    // and would speak the old cell's coordinates.
+    void editorFocusTaken(TInplaceEdit *editor)
+    {
+        const std::optional<QPoint> bound = grid()->boundCell();
+        if (bound == m_editorCell)
+            return;
+        m_editorCell = bound;
+        if (QAccessibleInterface *described = QAccessible::queryAccessibleInterface(editor))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(described));
+    }
+
     // The reader hears of the current cell as the focus once Qt has announced the grid itself,
     // unless a move of the current cell that came with the focus (a key in the editor that
     // closed it) has announced it already.
@@ -456,16 +473,27 @@ private:
     GridWatcher m_watcher;
     QPoint m_current;
     QRect m_selection;
+    std::optional<QPoint> m_editorCell;
     // Counts the grid's taking of the focus; the count at the last announcement of a cell.
     int m_focusTaken = 0;
     int m_announcedAfter = -1;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
-bool GridWatcher::eventFilter(QObject *, QEvent *event)
+bool GridWatcher::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *editor = qobject_cast<TInplaceEdit *>(watched)) {
+        if (event->type() == QEvent::FocusIn)
+            m_table->editorFocusTaken(editor);
+        return false;
+    }
     if (event->type() == QEvent::FocusIn)
         m_table->focusTaken();
+    // A child is of its own kind once it is polished, not yet when it is added.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *editor = qobject_cast<TInplaceEdit *>(static_cast<QChildEvent *>(event)->child()))
+            editor->installEventFilter(this);
+    }
     return false;
 }
 
@@ -506,8 +534,15 @@ public:
         : QAccessibleWidget(editor, QAccessible::EditableText), m_caret(int(editor->caretPosition())),
           m_anchor(int(editor->selectionAnchor()))
     {
-        QObject::connect(editor, &TInplaceEdit::textEdited, editor, [this] { edited(); });
-        QObject::connect(editor, &TInplaceEdit::caretMoved, editor, [this] { caretMoved(); });
+        m_connections[0] = QObject::connect(editor, &TInplaceEdit::textEdited, editor, [this] { edited(); });
+        m_connections[1] = QObject::connect(editor, &TInplaceEdit::caretMoved, editor, [this] { caretMoved(); });
+    }
+
+    // The grid gives up the editor's description when the editor moves to another cell.
+    ~AccessibleEditor() override
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
     }
 
     TInplaceEdit *editor() const { return static_cast<TInplaceEdit *>(widget()); }
@@ -602,6 +637,7 @@ private:
 
     int m_caret;
     int m_anchor;
+    QMetaObject::Connection m_connections[2];
 };
 
 } // namespace
