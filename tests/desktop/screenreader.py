@@ -153,9 +153,11 @@ class ScreenReader:
             os.close(slave)
         self.desktop.programs.append(desktop.Program(self.desktop, self.orca,
                                                      os.path.join(self.dir, "orca.log")))
-        # Orca is ready once it has said that it listens for the desktop's events.
-        desktop.wait_until(lambda: self._alive(self.orca, "orca.log") and "Starting registry" in self._log_text(),
-                           message="Orca to start")
+        # Orca is ready once it has said that it listens for the desktop's events, as Orca 43
+        # and as Orca 48 say it.
+        desktop.wait_until(lambda: self._alive(self.orca, "orca.log") and any(
+            ready in self._log_text() for ready in ("ORCA: Starting registry", "ORCA: Starting Atspi main event loop")),
+            message="Orca to start")
         return self
 
     def _copy_log(self, master):

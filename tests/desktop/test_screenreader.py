@@ -27,7 +27,7 @@ STEPS = [
     ("start", [], ["table with 298 rows 31 columns"]),
     ("Right onto an empty cell", ["Right"], ["leer"]),
     ("Right again", ["Right"], ["3 column header", "leer"]),
-    ("where am I: the coordinates", ["KP_Enter"], ["3", "1", "table cell", "column 3 of 31 row 1 of 298"]),
+    ("where am I: the coordinates", ["KP_Enter"], ["3", "column 3 of 31 row 1 of 298"]),
     ("typing opens the editor", ["type:Hallo"], ["H", "a", "text", "l", "l", "o"]),
     ("Left in the editor: the character", ["Left"], ["o"]),
     ("Home in the editor", ["Home"], ["H"]),
@@ -50,16 +50,16 @@ STEPS = [
     ("the Fäischtär menu", ["Right", "Right", "Right", "Right", "Down", "Down", "Down"], ["Iblände grayed"]),
     ("out of the menu, back to the grid", ["Escape", "Escape"], ["table with 298 rows 31 columns"]),
     ("the exit question", ["alt+d", "b"],
-     ["Tabli beände dialog", "Wosch z'Tabli würckläch beände ?", "Möu push button"]),
-    ("Tab to Nei", ["Tab"], ["Nei push button"]),
+     ["Tabli beände dialog", "Wosch z'Tabli würckläch beände ?", "Möu", "button"]),
+    ("Tab to Nei", ["Tab"], ["Nei", "button"]),
     ("Nei: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
     ("the about box", ["alt+d", "Left", "Up", "Return"],
-     ["Info über... dialog", "TABLI", "Version 7.00.Bärndütsch", "OK push button"]),
+     ["Info über... dialog", "TABLI", "Version 7.00.Bärndütsch", "OK", "button"]),
     ("OK: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
 ]
 
 ERROR_BOX_STEPS = [
-    ("the error box", [], ["Fehler im Test", "OK push button"]),
+    ("the error box", [], ["TABLI", "Fehler im Test", "OK", "button"]),
 ]
 
 

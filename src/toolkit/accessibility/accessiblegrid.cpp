@@ -100,11 +100,14 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        // An empty data cell says so: a reader that reads the cell's row when it moves onto
-        // another row hears nothing of empty cells, but it speaks the description of the one it
-        // is on.
+        // The current cell, when empty, says so: a reader that reads the cell's row when it moves
+        // onto another row hears nothing of empty cells, but it speaks the description of the one
+        // it is on. The other cells of the row say nothing, so that a reader that speaks every
+        // cell's description in a row does not say it for each.
         if (t == QAccessible::Description)
-            return isValid() && isDataCell() && wholeText().isEmpty() ? QStringLiteral("leer") : QString();
+            return isValid() && isDataCell() && m_grid->currentCell() == m_cell && wholeText().isEmpty()
+                ? QStringLiteral("leer")
+                : QString();
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return QString();
         if (t == QAccessible::Name && !isDataCell())
