@@ -97,8 +97,11 @@ def orca_version():
 class ScreenReader:
     """Orca and its speech server on an accessibility desktop; stopped with the desktop."""
 
-    def __init__(self, desk):
+    def __init__(self, desk, debug_log=True):
+        """With debug_log, Orca keeps its debug log, which the tests read; without, it runs as a
+        user runs it, and only the speech server's file shows what it said."""
         self.desktop = desk
+        self.with_debug_log = debug_log
         self.dir = os.path.join(desk.dir, "screenreader")
         self.debug_log = os.path.join(self.dir, "orca-debug.out")
         self.spoken_file = os.path.join(self.dir, "spoken.txt")
@@ -137,6 +140,16 @@ class ScreenReader:
                                                      os.path.join(self.dir, "speechd.log")))
         desktop.wait_until(lambda: self._alive(self.speechd, "speechd.log") and os.path.exists(self.socket),
                            message="speech-dispatcher's socket")
+
+        if not self.with_debug_log:
+            self.orca = desktop._spawn(["orca", "--user-prefs=" + os.path.join(self.dir, "orca")],
+                                       env, os.path.join(self.dir, "orca.log"))
+            self.desktop.programs.append(desktop.Program(self.desktop, self.orca,
+                                                         os.path.join(self.dir, "orca.log")))
+            # Orca's greeting reaches the speech server once it is ready.
+            desktop.wait_until(lambda: self._alive(self.orca, "orca.log") and self.spoken_to_server(),
+                               message="Orca to greet")
+            return self
 
         # Orca writes its debug log through a buffer it never flushes, unless the file is a
         # terminal: then it goes out line by line. So Orca gets a pseudo-terminal, which a
