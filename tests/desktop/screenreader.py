@@ -16,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import threading
 import tty
 
@@ -42,7 +43,8 @@ LanguageDefaultModule "en" "file"
 """
 
 # The generic module runs this for every utterance, $DATA being the text with its quotes made
-# safe for the shell. espeak-ng checks that a voice exists; its sound goes nowhere.
+# safe for the shell. The module starts only where espeak-ng, the voice it stands for, is
+# installed; the command itself only writes the text.
 MODULE_CONF = """\
 GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {spoken}"
 GenericCmdDependency "espeak-ng"
@@ -89,7 +91,7 @@ def check_tools():
 
 def orca_version():
     """Orca's version, as (major, minor)."""
-    out = desktop.subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
     found = re.search(r"(\d+)\.(\d+)", out)
     return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
 
@@ -113,7 +115,7 @@ class ScreenReader:
     def env(self):
         env = accessibility.accessibility_launcher_env(self.desktop)
         env["SPEECHD_ADDRESS"] = "unix_socket:" + self.socket
-        # The launcher, not speech-dispatcher's client library, starts the server.
+        # The server is started here; Orca's client library must not start another.
         env["SPEECHD_CMD"] = "/bin/false"
         return env
 

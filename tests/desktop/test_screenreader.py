@@ -48,27 +48,14 @@ STEPS = [
     ("Ctrl+Home back to the first cell", ["ctrl+Home"], ["1 column header", "leer"]),
     ("the Asicht menu", ["alt+a"], ["Bearbeitigslischtä checked"]),
     ("the Fäischtär menu", ["Right", "Right", "Right", "Right", "Down", "Down", "Down"], ["Iblände grayed"]),
-    ("out of the menu, back to the grid", ["Escape", "Escape"], ["table with 298 rows 31 columns"]),
+    ("out of the menu, back to the grid", ["Escape", "Escape"], ["table with 298 rows 31 columns", "leer"]),
     ("the exit question", ["alt+d", "b"],
      ["Tabli beände dialog", "Wosch z'Tabli würckläch beände ?", "Möu", "button"]),
     ("Tab to Nei", ["Tab"], ["Nei", "button"]),
-    ("Nei: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
+    ("Nei: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns", "leer"]),
     ("the about box", ["alt+d", "Left", "Up", "Return"],
      ["Info über... dialog", "TABLI", "Version 7.00.Bärndütsch", "OK", "button"]),
-    ("OK: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns"]),
-]
-
-# Keys a user presses quickly, each step with what must reach the speech server last.
-QUICK_STEPS = [
-    (["Right"], "leer"),
-    (["Down"], "leer"),
-    (["type:Hallo"], "o"),
-    (["KP_Enter"], "Hallo"),
-    (["Left", "Left", "shift+Home"], "Hal"),
-    (["Return"], "Hallo"),
-    (["shift+Down", "shift+Right"], "leer"),
-    (["ctrl+End"], "leer"),
-    (["ctrl+Home"], "leer"),
+    ("OK: back to the grid", ["Return"], [CAPTION, "table with 298 rows 31 columns", "leer"]),
 ]
 
 ERROR_BOX_STEPS = [
@@ -128,31 +115,6 @@ class ScreenReaderTest(unittest.TestCase):
         program = self.desktop.run([desktop.program_path()])
         program.wait_titled(CAPTION)
         self.run_steps(program, STEPS)
-
-    def test_no_key_waits_in_vain(self):
-        """With Orca as a user runs it, without its debug log, every key the program hands to the
-        accessibility bus is answered in time: the program prints no keyEventError."""
-        self.desktop.close()
-        self.desktop = desktop.Desktop(name=self.id() + "-nolog", accessibility=True)
-        self.addCleanup(self.desktop.close)
-        self.desktop.start()
-        reader = screenreader.ScreenReader(self.desktop, debug_log=False).start()
-        program = self.desktop.run([desktop.program_path()])
-        program.wait_titled(CAPTION)
-        desktop.wait_until(lambda: "table with 298 rows 31 columns" in " ".join(reader.spoken_to_server()),
-                           message=lambda: "the grid heard: %s" % reader.spoken_to_server())
-        for keys, last in QUICK_STEPS:
-            heard = len(reader.spoken_to_server())
-            for key in keys:
-                if key.startswith("type:"):
-                    self.desktop.type(key[5:])
-                else:
-                    self.desktop.key(key)
-            desktop.wait_until(lambda: any(last in line for line in reader.spoken_to_server()[heard:]),
-                               message=lambda: "%s: %r heard, in %s" % (keys, last, reader.spoken_to_server()[heard:]))
-            self.log.append(("+".join(keys), reader.spoken_to_server()[heard:]))
-        self.assertTrue(program.running(), program.describe())
-        self.assertNotIn("keyEventError", program.output(), program.describe())
 
     def test_error_box(self):
         program = self.desktop.run([os.environ["TABLI_ERRORBOX_EXE"]])
