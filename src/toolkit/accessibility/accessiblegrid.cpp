@@ -257,6 +257,10 @@ public:
         grid->installEventFilter(&m_watcher);
         if (grid->editor())
             grid->editor()->installEventFilter(&m_watcher);
+        // Made when Qt announces the grid's taking of the focus, as at start-up: the focus is
+        // taken already, and the current cell follows it.
+        if (grid->hasFocus())
+            focusTaken();
     }
 
     ~AccessibleGrid() override
