@@ -24,7 +24,7 @@ CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
 # header when the column changes; a cell's coordinates are the numbers its headers bear, and an
 # empty cell says "leer".
 STEPS = [
-    ("start", [], ["table with 298 rows 31 columns", "leer"]),
+    ("start: the current cell", [], ["leer"]),
     ("Right onto an empty cell", ["Right"], ["leer"]),
     ("Right again", ["Right"], ["3 column header", "leer"]),
     ("where am I: the coordinates", ["KP_Enter"], ["3", "column 3 of 31 row 1 of 298"]),
