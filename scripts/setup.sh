@@ -24,6 +24,9 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libsm-dev)
   # A screen reader's side of the accessibility tests: the AT-SPI bus and its reading library.
   packages+=(at-spi2-core python3-pyatspi)
+  # A screen reader itself, speaking through speech-dispatcher's generic module into a file, with
+  # espeak-ng for a voice.
+  packages+=(orca speech-dispatcher espeak-ng)
   # A Wayland desktop: weston's headless compositor with XWayland, and Qt's Wayland platform,
   # which the program uses where no X server can be reached.
   packages+=(weston xwayland qt6-wayland)

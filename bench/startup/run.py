@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time from exec to the first painted main window, and peak memory.
 
-Usage: python3 bench/startup/run.py build/bench/startup_tabli build/bench/startup_minimal [--runs N]
+Usage: python3 bench/startup/run.py build/bench/startup_tabli build/bench/startup_minimal [--runs N] [--reader]
 
 Both programs run in turn, run by run (tabli, minimal, minimal, tabli, ...), under one Xvfb with
 icewm, so that a change of load on a shared machine falls on both alike. Each is started with
@@ -10,6 +10,11 @@ as soon as the first paint of its main window has reached the X server, and quit
 time is taken from the same clock just before the fork and exec. Peak resident memory is the
 kernel's high-water mark for the process (ru_maxrss from wait4, what /usr/bin/time -v shows
 as "Maximum resident set size").
+
+With --reader the desktop has a session bus, at-spi2-core's accessibility bus on it, and
+accessibility switched on as a screen reader switches it on, so that both programs start with a
+reader listening (the desktop tests' accessibility desktop; it needs at-spi2-core and
+python3-pyatspi).
 """
 
 import argparse
@@ -101,6 +106,8 @@ def main():
     parser.add_argument("tabli")
     parser.add_argument("minimal")
     parser.add_argument("--runs", type=int, default=31)
+    parser.add_argument("--reader", action="store_true",
+                        help="start both with accessibility switched on, as a screen reader does")
     parser.add_argument("--warm-up", type=int, default=2,
                         help="uncounted runs of each program first (disk cache, font cache)")
     args = parser.parse_args()
@@ -110,9 +117,11 @@ def main():
             raise SystemExit("%s does not exist or cannot be run" % exe)
 
     results = {name: [] for name, _ in programs}
-    with desktop.Desktop(name="bench-startup") as d:
+    with desktop.Desktop(name="bench-startup", accessibility=args.reader) as d:
         print("Xvfb %s with icewm; %d runs of each program (after %d warm-up runs), alternating."
               % (d.display, args.runs, args.warm_up))
+        if args.reader:
+            print("A screen reader listens: accessibility bus running, accessibility switched on.")
         print("Load average at the start: %s" % load_average())
         print("First painted: the program prints CLOCK_MONOTONIC once its first paint of the main")
         print("window has reached the X server (TABLI_BENCH_EXIT_AFTER_PAINT=1), then quits.")

@@ -74,7 +74,10 @@ def wait_until(condition, timeout=None, message="condition"):
 # --- reading the tree ---------------------------------------------------------------
 
 def role(acc):
-    return acc.get_role_name()
+    # libatspi 2.52 and later (Debian 13) name the push button's role "button"; the role is the
+    # same, and the tests name it as libatspi 2.46 (Debian 12) does.
+    name = acc.get_role_name()
+    return "push button" if name == "button" else name
 
 
 def name(acc):

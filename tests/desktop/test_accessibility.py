@@ -12,6 +12,7 @@ import desktop
 CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
 QUESTION = "Tabli beände"
 ABOUT = "Info über..."
+# The grid's columns and rows, the header column and row included; the table has the data cells'.
 COLUMNS, ROWS = 32, 299
 
 # Client-area rectangles in the about box, as its description places them.
@@ -184,6 +185,10 @@ class AccessibilityTest(unittest.TestCase):
 
     # --- the grid -----------------------------------------------------------------------
 
+    def at(self, table, column, row):
+        """The cell at a column and row of the grid: the table counts the data cells only."""
+        return self.atspi.Table.get_accessible_at(table, row - 1, column - 1)
+
     def cell_place(self, acc):
         """(column, row) of a cell, from its place among the table's children."""
         index = acc.get_index_in_parent()
@@ -206,11 +211,16 @@ class AccessibilityTest(unittest.TestCase):
         frame = ax.wait_until(lambda: self.frames(app) and self.frames(app)[0], message="the main window")
         table = ax.find_one(frame, "table")
         Table = self.atspi.Table
-        self.assertEqual((Table.get_n_columns(table), Table.get_n_rows(table)), (COLUMNS, ROWS))
-        self.assertEqual(ax.role(Table.get_column_header(table, 3)), "table column header")
-        self.assertEqual(ax.role(Table.get_row_header(table, 5)), "table row header")
-        self.assertEqual(ax.role(Table.get_accessible_at(table, 5, 3)), "table cell")
-        self.assertEqual(self.cell_place(Table.get_accessible_at(table, 298, 31)), (31, 298))
+        self.assertEqual((Table.get_n_columns(table), Table.get_n_rows(table)), (COLUMNS - 1, ROWS - 1))
+        # The headers of grid column 3 and row 5, named by the numbers of what they head.
+        column_header, row_header = Table.get_column_header(table, 2), Table.get_row_header(table, 4)
+        self.assertEqual((ax.role(column_header), ax.name(column_header)), ("table column header", "3"))
+        self.assertEqual((ax.role(row_header), ax.name(row_header)), ("table row header", "5"))
+        self.assertEqual(self.cell_place(column_header), (3, 0))
+        self.assertEqual(self.cell_place(row_header), (0, 5))
+        self.assertEqual(ax.role(self.at(table, 3, 5)), "table cell")
+        self.assertEqual(self.cell_place(self.at(table, 3, 5)), (3, 5))
+        self.assertEqual(self.cell_place(self.at(table, 31, 298)), (31, 298))
 
         log = ax.EventLog("object:state-changed:focused")
         self.addCleanup(log.close)
@@ -229,7 +239,7 @@ class AccessibilityTest(unittest.TestCase):
                             and whole.y <= shown.y and shown.y + shown.height <= whole.y + whole.height,
                             "%s: the cell %s on the screen inside the grid %s" % (keys, shown, whole))
 
-        target = Table.get_accessible_at(table, 5, 3)
+        target = self.at(table, 3, 5)
         place = ax.extents(target)
         self.assertEqual(place[2:], (75, 16))
         log.clear()
@@ -257,12 +267,12 @@ class AccessibilityTest(unittest.TestCase):
         self.desktop.key("shift+Down", "shift+Down", "shift+Down")
         self.focus_on(log, "table cell", (3, 8), "Shift+Down")
         selected = {(c, r) for r in range(3, 11) for c in range(2, 5)
-                    if Table.is_selected(table, r, c)}
+                    if Table.is_selected(table, r - 1, c - 1)}
         self.assertEqual(selected, {(3, 5), (3, 6), (3, 7), (3, 8)})
-        self.assertIn("selected", ax.states(Table.get_accessible_at(table, 6, 3)))
+        self.assertIn("selected", ax.states(self.at(table, 3, 6)))
 
         # A sizing drag of column 3's line: the cells of that column follow.
-        header = Table.get_column_header(table, 3)
+        header = Table.get_column_header(table, 2)
         before = ax.extents(header)
         line_x, y = before.x + before.width, before.y + before.height // 2
         self.desktop.move_pointer(line_x, y)
@@ -272,7 +282,7 @@ class AccessibilityTest(unittest.TestCase):
         self.desktop.tool("xdotool", "mouseup", "1")
         ax.wait_until(lambda: ax.extents(header).width == before.width - 30,
                       message=lambda: "column 3 30 pixels narrower: %s" % (ax.extents(header),))
-        self.assertEqual(ax.extents(Table.get_accessible_at(table, 5, 3)).width, before.width - 30)
+        self.assertEqual(ax.extents(self.at(table, 3, 5)).width, before.width - 30)
 
         # The program ends as usual with every cell a reader asked for still described.
         main.key("alt+d", "b")

@@ -21,10 +21,20 @@ QAccessibleInterface *describe(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
+// The grid's column and row of a cell, from its place among the table's children, which are all
+// cells, headers included, row by row.
 QPoint placeOf(QAccessibleInterface *cell)
 {
-    QAccessibleTableCellInterface *c = cell ? cell->tableCellInterface() : nullptr;
-    return c ? QPoint(c->columnIndex(), c->rowIndex()) : QPoint(-1, -1);
+    if (!cell || !cell->parent())
+        return QPoint(-1, -1);
+    const int index = cell->parent()->indexOfChild(cell);
+    return index < 0 ? QPoint(-1, -1) : QPoint(index % 32, index / 32);
+}
+
+// The cell at a column and row of the grid: the table's rows and columns are the data cells'.
+QAccessibleInterface *gridCell(QAccessibleTableInterface *table, int column, int row)
+{
+    return table->cellAt(row - 1, column - 1);
 }
 
 } // namespace
@@ -57,8 +67,9 @@ void AccessibilityTest::tableShapeAndHeaders()
     QCOMPARE(grid->role(), QAccessible::Table);
     QAccessibleTableInterface *table = grid->tableInterface();
     QVERIFY(table);
-    QCOMPARE(table->columnCount(), 32);
-    QCOMPARE(table->rowCount(), 299);
+    // The data cells make the table; the header row and column are its headers, not cells.
+    QCOMPARE(table->columnCount(), 31);
+    QCOMPARE(table->rowCount(), 298);
     QCOMPARE(grid->childCount(), 32 * 299);
 
     struct Row
@@ -68,33 +79,43 @@ void AccessibilityTest::tableShapeAndHeaders()
         QAccessible::Role role;
         QPoint columnHeader;
         QPoint rowHeader;
+        // The number a header bears, though it shows blank.
+        const char *headerName;
     };
     const Row rows[] = {
-        {"corner", {0, 0}, QAccessible::ColumnHeader, {0, 0}, {0, 0}},
-        {"column header", {3, 0}, QAccessible::ColumnHeader, {3, 0}, {0, 0}},
-        {"row header", {0, 5}, QAccessible::RowHeader, {0, 0}, {0, 5}},
-        {"data cell", {3, 5}, QAccessible::Cell, {3, 0}, {0, 5}},
-        {"last cell", {31, 298}, QAccessible::Cell, {31, 0}, {0, 298}},
+        {"corner", {0, 0}, QAccessible::ColumnHeader, {0, 0}, {0, 0}, ""},
+        {"column header", {3, 0}, QAccessible::ColumnHeader, {3, 0}, {0, 0}, "3"},
+        {"row header", {0, 5}, QAccessible::RowHeader, {0, 0}, {0, 5}, "5"},
+        {"data cell", {3, 5}, QAccessible::Cell, {3, 0}, {0, 5}, nullptr},
+        {"last cell", {31, 298}, QAccessible::Cell, {31, 0}, {0, 298}, nullptr},
     };
     for (const Row &row : rows) {
-        QAccessibleInterface *cell = table->cellAt(row.cell.y(), row.cell.x());
+        const int index = row.cell.y() * 32 + row.cell.x();
+        QAccessibleInterface *cell = grid->child(index);
         QVERIFY2(cell && cell->isValid(), row.name);
         QCOMPARE(cell->role(), row.role);
         QCOMPARE(placeOf(cell), row.cell);
         QCOMPARE(cell->parent(), grid);
         // The same cell each time it is asked for, and the table's child at its index.
-        QCOMPARE(table->cellAt(row.cell.y(), row.cell.x()), cell);
-        const int index = grid->indexOfChild(cell);
-        QCOMPARE(index, row.cell.y() * 32 + row.cell.x());
         QCOMPARE(grid->child(index), cell);
+        QCOMPARE(grid->indexOfChild(cell), index);
+        const bool isData = row.role == QAccessible::Cell;
+        if (isData) {
+            QCOMPARE(gridCell(table, row.cell.x(), row.cell.y()), cell);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), row.cell.x() - 1);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row.cell.y() - 1);
+        } else {
+            QCOMPARE(cell->text(QAccessible::Name), QString::fromLatin1(row.headerName));
+        }
         const QList<QAccessibleInterface *> columnHeaders = cell->tableCellInterface()->columnHeaderCells();
         const QList<QAccessibleInterface *> rowHeaders = cell->tableCellInterface()->rowHeaderCells();
         QVERIFY2(columnHeaders.size() == 1 && rowHeaders.size() == 1, row.name);
         QCOMPARE(placeOf(columnHeaders.first()), row.columnHeader);
         QCOMPARE(placeOf(rowHeaders.first()), row.rowHeader);
     }
-    QVERIFY(!table->cellAt(299, 0));
-    QVERIFY(!table->cellAt(0, 32));
+    QVERIFY(!table->cellAt(298, 0));
+    QVERIFY(!table->cellAt(0, 31));
+    QVERIFY(!table->cellAt(-1, 0));
     QVERIFY(!grid->child(32 * 299));
 }
 
@@ -103,13 +124,13 @@ void AccessibilityTest::cellsReadTheirTexts()
     GridWindow w;
     QAccessibleTableInterface *table = describe(w.grid)->tableInterface();
     w.grid->SetCellText(2, 3, QStringLiteral("Bärn"));
-    QAccessibleInterface *cell = table->cellAt(3, 2);
+    QAccessibleInterface *cell = gridCell(table, 2, 3);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Bärn"));
     QCOMPARE(cell->text(QAccessible::Value), QStringLiteral("Bärn"));
     // A reader may set a data cell's text, as the editor would; header cells stay blank.
     cell->setText(QAccessible::Value, QStringLiteral("Thun"));
     QCOMPARE(w.grid->CellText(2, 3), QStringLiteral("Thun"));
-    table->cellAt(0, 2)->setText(QAccessible::Value, QStringLiteral("Kopf"));
+    cell->tableCellInterface()->columnHeaderCells().first()->setText(QAccessible::Value, QStringLiteral("Kopf"));
     QCOMPARE(w.grid->CellText(2, 0), QString());
 }
 
@@ -134,7 +155,7 @@ void AccessibilityTest::cellsLieWhereTheyAreDrawn()
         {"out of view", {20, 40}, {}},
     };
     for (const Row &row : rows) {
-        QAccessibleInterface *cell = table->cellAt(row.cell.y(), row.cell.x());
+        QAccessibleInterface *cell = grid->child(row.cell.y() * 32 + row.cell.x());
         const QRect expected = row.onScreen.isEmpty() ? QRect() : row.onScreen.translated(origin);
         QCOMPARE(cell->rect(), expected);
         QCOMPARE(bool(cell->state().invisible), row.onScreen.isEmpty());
@@ -144,8 +165,8 @@ void AccessibilityTest::cellsLieWhereTheyAreDrawn()
 
     // Sizes follow a change of width, as a sizing drag makes it.
     w.grid->SetColumnWidth(1, 40);
-    QCOMPARE(table->cellAt(1, 1)->rect(), QRect(origin + QPoint(76, 17), QSize(40, 16)));
-    QCOMPARE(table->cellAt(1, 2)->rect(), QRect(origin + QPoint(117, 17), QSize(75, 16)));
+    QCOMPARE(gridCell(table, 1, 1)->rect(), QRect(origin + QPoint(76, 17), QSize(40, 16)));
+    QCOMPARE(gridCell(table, 2, 1)->rect(), QRect(origin + QPoint(117, 17), QSize(75, 16)));
 }
 
 void AccessibilityTest::selectionAndFocusedChild()
@@ -166,10 +187,10 @@ void AccessibilityTest::selectionAndFocusedChild()
     for (QAccessibleInterface *cell : table->selectedCells())
         selected.append(placeOf(cell));
     QCOMPARE(selected, (QList<QPoint>{{2, 2}, {2, 3}, {2, 4}, {2, 5}}));
-    QVERIFY(table->cellAt(3, 2)->state().selected);
-    QVERIFY(!table->cellAt(3, 3)->state().selected);
-    QVERIFY(!table->cellAt(2, 2)->state().focused);
-    QVERIFY(table->cellAt(5, 2)->state().focused);
+    QVERIFY(gridCell(table, 2, 3)->state().selected);
+    QVERIFY(!gridCell(table, 3, 3)->state().selected);
+    QVERIFY(!gridCell(table, 2, 2)->state().focused);
+    QVERIFY(gridCell(table, 2, 5)->state().focused);
     QVERIFY(table->selectedColumns().isEmpty());
     QVERIFY(table->selectedRows().isEmpty());
 
@@ -188,7 +209,7 @@ void AccessibilityTest::editorIsATextInItsCell()
     QAccessibleInterface *grid = describe(w.grid);
     QAccessibleTableInterface *table = grid->tableInterface();
     w.grid->SetCellText(1, 1, QStringLiteral("Aare"));
-    QAccessibleInterface *cell = table->cellAt(1, 1);
+    QAccessibleInterface *cell = gridCell(table, 1, 1);
     QCOMPARE(cell->childCount(), 0);
 
     pressKeys(QStringLiteral("F2"));

@@ -29,8 +29,31 @@ QString withoutAccessKeys(const QString &caption)
     return text;
 }
 
+// The labels a panel holds, in the order they read: line by line from the top, each line from
+// the left.
+QList<TLabel *> panelLabels(const QWidget *within)
+{
+    QList<TLabel *> labels;
+    const QList<TPanel *> panels = within->findChildren<TPanel *>();
+    for (const TPanel *panel : panels) {
+        const QList<TLabel *> found = panel->findChildren<TLabel *>();
+        for (TLabel *label : found) {
+            if (!label->isHidden())
+                labels.append(label);
+        }
+    }
+    std::stable_sort(labels.begin(), labels.end(), [within](const TLabel *a, const TLabel *b) {
+        const QPoint pa = a->mapTo(within, QPoint());
+        const QPoint pb = b->mapTo(within, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return labels;
+}
+
 // A window: the main window is a frame, a window with a dialog's border a dialog. The border is
 // asked for each time, since a dialog's description may be applied only when it first shows.
+// A dialog is described by what the labels in its panels say, so that a reader speaks them when
+// it opens, however short each is.
 class AccessibleForm : public QAccessibleWidget
 {
 public:
@@ -41,8 +64,21 @@ public:
         return static_cast<TForm *>(widget())->borderStyle() == TForm::BorderStyle::bsDialog ? QAccessible::Dialog
                                                                                            : QAccessible::Window;
     }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && role() == QAccessible::Dialog) {
+            QStringList texts;
+            const QList<TLabel *> labels = panelLabels(widget());
+            for (const TLabel *label : labels)
+                texts.append(withoutAccessKeys(label->caption()));
+            return texts.join(u' ');
+        }
+        return QAccessibleWidget::text(t);
+    }
 };
 
+// A label in a panel labels the panel: it is one of the texts its window is described by.
 class AccessibleLabel : public QAccessibleWidget
 {
 public:
@@ -53,6 +89,37 @@ public:
         if (t == QAccessible::Name)
             return withoutAccessKeys(static_cast<TLabel *>(widget())->caption());
         return QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+        auto *panel = qobject_cast<TPanel *>(widget()->parentWidget());
+        if (panel && (match & QAccessible::Labelled)) {
+            if (QAccessibleInterface *labelled = QAccessible::queryAccessibleInterface(panel))
+                found.append({labelled, QAccessible::Labelled});
+        }
+        return found;
+    }
+};
+
+// A panel, labelled by the labels it holds.
+class AccessiblePanel : public QAccessibleWidget
+{
+public:
+    explicit AccessiblePanel(TPanel *panel) : QAccessibleWidget(panel, QAccessible::Pane) { }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label) {
+            const QList<TLabel *> labels = widget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly);
+            for (TLabel *label : labels) {
+                if (QAccessibleInterface *labelling = QAccessible::queryAccessibleInterface(label))
+                    found.append({labelling, QAccessible::Label});
+            }
+        }
+        return found;
     }
 };
 
@@ -288,7 +355,7 @@ QAccessibleInterface *describe(const QString &, QObject *object)
     if (auto *image = qobject_cast<TImage *>(object))
         return new AccessibleImage(image);
     if (auto *panel = qobject_cast<TPanel *>(object))
-        return new QAccessibleWidget(panel, QAccessible::Pane);
+        return new AccessiblePanel(panel);
     if (auto *grid = qobject_cast<TStringGrid *>(object))
         return describeGrid(grid);
     if (auto *editor = qobject_cast<TInplaceEdit *>(object))

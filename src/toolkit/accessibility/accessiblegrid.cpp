@@ -1,5 +1,6 @@
 #include "accessibility/accessiblegrid.h"
 
+#include "accessibility/textboundaries.h"
 #include "gridwidget/inplaceedit.h"
 #include "gridwidget/stringgrid.h"
 
@@ -10,14 +11,66 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 namespace accessibility {
 namespace {
 
 class AccessibleGrid;
 
+// The text interface's answers that only read: a piece of the text at, before or after an
+// offset, asked of the text as it stands at that moment.
+class ReadText : public QAccessibleTextInterface
+{
+public:
+    virtual QString wholeText() const = 0;
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString whole = wholeText();
+        if (startOffset < 0 || startOffset > whole.size())
+            return QString();
+        if (endOffset < 0 || endOffset > whole.size())
+            endOffset = int(whole.size());
+        return whole.mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(wholeText().size()); }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        return textPiece(wholeText(), TextPiece::At, boundary, offset, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        return textPiece(wholeText(), TextPiece::Before, boundary, offset, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        return textPiece(wholeText(), TextPiece::After, boundary, offset, startOffset, endOffset);
+    }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    // The text has one look throughout: one run without attributes.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        *startOffset = 0;
+        *endOffset = length;
+        return QString();
+    }
+};
+
 // One cell of the grid. Cells are no widgets: the table makes each the first time a reader asks
-// for it and keeps it until the grid goes.
-class AccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+// for it and keeps it until the grid goes. The table's rows and columns are the data cells'; the
+// header row and column are the headers, named by the numbers of the data columns and rows they
+// head, though they show blank. A cell's text, a header's name, reads as a text that a reader may
+// not select: a reader that looks for selected text from the editor on walks the cells only as far
+// as the next header.
+class AccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface, public ReadText
 {
 public:
     AccessibleCell(AccessibleGrid *table, TStringGrid *grid, QPoint cell) : m_table(table), m_grid(grid), m_cell(cell) { }
@@ -47,8 +100,18 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // The current cell, when empty, says so: a reader that reads the cell's row when it moves
+        // onto another row hears nothing of empty cells, but it speaks the description of the one
+        // it is on. The other cells of the row say nothing, so that a reader that speaks every
+        // cell's description in a row does not say it for each.
+        if (t == QAccessible::Description)
+            return isValid() && isDataCell() && m_grid->currentCell() == m_cell && wholeText().isEmpty()
+                ? QStringLiteral("leer")
+                : QString();
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return QString();
+        if (t == QAccessible::Name && !isDataCell())
+            return headerName();
         return m_grid->CellText(m_cell.x(), m_cell.y());
     }
     void setText(QAccessible::Text t, const QString &text) override
@@ -101,19 +164,51 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return nullptr;
     }
+
+    QPoint gridCell() const { return m_cell; }
 
     bool isSelected() const override { return isValid() && isDataCell() && m_grid->selection().contains(m_cell); }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override;
-    int columnIndex() const override { return m_cell.x(); }
-    int rowIndex() const override { return m_cell.y(); }
+    // The place among the data cells: -1 on the axis a header heads.
+    int columnIndex() const override { return m_cell.x() - fixedColumns(); }
+    int rowIndex() const override { return m_cell.y() - fixedRows(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
 
+    // --- text ---------------------------------------------------------------------------
+    QString wholeText() const override
+    {
+        if (!isValid())
+            return QString();
+        return isDataCell() ? m_grid->CellText(m_cell.x(), m_cell.y()) : headerName();
+    }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+
 private:
+    // A column header bears the number of the data column below it, a row header that of the
+    // data row beside it; the corner heads nothing.
+    QString headerName() const
+    {
+        if (m_cell.y() < fixedRows() && m_cell.x() >= fixedColumns())
+            return QString::number(m_cell.x() - fixedColumns() + 1);
+        if (m_cell.x() < fixedColumns() && m_cell.y() >= fixedRows())
+            return QString::number(m_cell.y() - fixedRows() + 1);
+        return QString();
+    }
     bool inGrid() const
     {
         return m_cell.x() < m_grid->settings().ColCount && m_cell.y() < m_grid->settings().RowCount;
@@ -147,17 +242,25 @@ private:
     AccessibleGrid *m_table;
 };
 
-// The grid: a table of ColCount by RowCount cells, the header row and column as its headers, its
-// children the cells row by row. The current cell is the focused child and is announced as the
-// focus whenever it changes, and whenever the grid takes the focus back.
+// The grid: a table of its data cells, the header row and column as its headers, its children
+// all cells, headers included, row by row as they are drawn. The current cell is the focused
+// child and is announced as the focus whenever it changes, and whenever the grid takes the focus
+// back; a cell that joins or leaves the selection is announced as selected or no longer.
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit AccessibleGrid(TStringGrid *grid)
-        : QAccessibleWidget(grid, QAccessible::Table), m_watcher(this), m_current(grid->currentCell())
+        : QAccessibleWidget(grid, QAccessible::Table), m_watcher(this), m_current(grid->currentCell()),
+          m_selection(grid->selection())
     {
         QObject::connect(grid, &TStringGrid::cellsChanged, &m_watcher, [this] { cellsChanged(); });
         grid->installEventFilter(&m_watcher);
+        if (grid->editor())
+            grid->editor()->installEventFilter(&m_watcher);
+        // Made when Qt announces the grid's taking of the focus, as at start-up: the focus is
+        // taken already, and the current cell follows it.
+        if (grid->hasFocus())
+            focusTaken();
     }
 
     ~AccessibleGrid() override
@@ -169,10 +272,10 @@ public:
     TStringGrid *grid() const { return static_cast<TStringGrid *>(widget()); }
 
     // --- the tree -----------------------------------------------------------------------
-    int childCount() const override { return columnCount() * rowCount(); }
+    int childCount() const override { return gridColumns() * gridRows(); }
     QAccessibleInterface *child(int index) const override
     {
-        const int columns = columnCount();
+        const int columns = gridColumns();
         if (index < 0 || columns == 0 || index >= childCount())
             return nullptr;
         return cell(index % columns, index / columns);
@@ -181,9 +284,11 @@ public:
     {
         if (!child)
             return -1;
-        if (const QAccessibleTableCellInterface *c = const_cast<QAccessibleInterface *>(child)->tableCellInterface()) {
-            if (c->table() && c->table()->object() == grid())
-                return c->rowIndex() * columnCount() + c->columnIndex();
+        if (QAccessibleTableCellInterface *c = const_cast<QAccessibleInterface *>(child)->tableCellInterface()) {
+            if (c->table() == this) {
+                const QPoint at = static_cast<const AccessibleCell *>(c)->gridCell();
+                return at.y() * gridColumns() + at.x();
+            }
         }
         return -1;
     }
@@ -212,13 +317,18 @@ public:
     }
 
     // --- the table ----------------------------------------------------------------------
-    QAccessibleInterface *cellAt(int row, int column) const override { return cell(column, row); }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+            return nullptr;
+        return cell(column + fixedColumns(), row + fixedRows());
+    }
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
     QString columnDescription(int) const override { return QString(); }
     QString rowDescription(int) const override { return QString(); }
-    int columnCount() const override { return grid()->settings().ColCount; }
-    int rowCount() const override { return grid()->settings().RowCount; }
+    int columnCount() const override { return gridColumns() - fixedColumns(); }
+    int rowCount() const override { return gridRows() - fixedRows(); }
 
     int selectedCellCount() const override
     {
@@ -250,16 +360,30 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
+    // The cell at a column and row of the grid, headers included.
     QAccessibleInterface *cell(int column, int row) const
     {
-        if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
+        if (column < 0 || row < 0 || column >= gridColumns() || row >= gridRows())
             return nullptr;
-        const int key = row * columnCount() + column;
+        const int key = row * gridColumns() + column;
         if (const auto found = m_cells.constFind(key); found != m_cells.cend())
             return QAccessible::accessibleInterface(*found);
         auto *made = new AccessibleCell(const_cast<AccessibleGrid *>(this), grid(), QPoint(column, row));
         m_cells.insert(key, QAccessible::registerAccessibleInterface(made));
         return made;
+    }
+
+    // The editor takes the focus over another cell than before: the reader gets a new editor,
+    // before Qt announces the focus, since a reader keeps what it learnt of an object's parent
+    // and would speak the old cell's coordinates.
+    void editorFocusTaken(TInplaceEdit *editor)
+    {
+        const std::optional<QPoint> bound = grid()->boundCell();
+        if (bound == m_editorCell)
+            return;
+        m_editorCell = bound;
+        if (QAccessibleInterface *described = QAccessible::queryAccessibleInterface(editor))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(described));
     }
 
     // The reader hears of the current cell as the focus once Qt has announced the grid itself,
@@ -275,17 +399,24 @@ public:
     }
 
 private:
+    int gridColumns() const { return grid()->settings().ColCount; }
+    int gridRows() const { return grid()->settings().RowCount; }
+    int fixedColumns() const { return grid()->settings().FixedCols; }
+    int fixedRows() const { return grid()->settings().FixedRows; }
+
+    // The table's numbers of the columns (or rows) that the selection holds whole.
     QList<int> wholeLines(Axis axis) const
     {
         const QRect s = grid()->selection();
         const bool columns = axis == Axis::Horizontal;
-        const int first = columns ? grid()->settings().FixedRows : grid()->settings().FixedCols;
-        const int last = (columns ? rowCount() : columnCount()) - 1;
+        const int first = columns ? fixedRows() : fixedColumns();
+        const int last = (columns ? gridRows() : gridColumns()) - 1;
         const bool whole = columns ? (s.top() <= first && s.bottom() >= last) : (s.left() <= first && s.right() >= last);
+        const int offset = columns ? fixedColumns() : fixedRows();
         QList<int> lines;
         if (whole) {
             for (int i = columns ? s.left() : s.top(); i <= (columns ? s.right() : s.bottom()); ++i)
-                lines.append(i);
+                lines.append(i - offset);
         }
         return lines;
     }
@@ -293,10 +424,38 @@ private:
     void cellsChanged()
     {
         const QPoint current = grid()->currentCell();
-        if (current == m_current)
-            return;
-        m_current = current;
-        announceCurrent();
+        if (current != m_current) {
+            m_current = current;
+            announceCurrent();
+        }
+        const QRect selection = grid()->selection();
+        if (selection != m_selection) {
+            const QRect before = m_selection;
+            m_selection = selection;
+            announceSelection(before, selection);
+        }
+    }
+
+    // Each cell that joined or left the selection tells so, the current cell after its focus,
+    // then the table that its selection changed. Only the cells a reader has asked for, and the
+    // current one, are told: the others it learns of when it asks.
+    void announceSelection(const QRect &before, const QRect &after)
+    {
+        auto tell = [this, &before, &after](QAccessibleInterface *cell, QPoint at) {
+            if (before.contains(at) == after.contains(at))
+                return;
+            QAccessibleEvent event(cell, after.contains(at) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+            QAccessible::updateAccessibility(&event);
+        };
+        const int columns = gridColumns();
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+            const QPoint at(it.key() % columns, it.key() / columns);
+            if (at != m_current)
+                tell(QAccessible::accessibleInterface(*it), at);
+        }
+        tell(cell(m_current.x(), m_current.y()), m_current);
+        QAccessibleEvent within(grid(), QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&within);
     }
 
     void announceCurrent()
@@ -320,16 +479,28 @@ private:
 
     GridWatcher m_watcher;
     QPoint m_current;
+    QRect m_selection;
+    std::optional<QPoint> m_editorCell;
     // Counts the grid's taking of the focus; the count at the last announcement of a cell.
     int m_focusTaken = 0;
     int m_announcedAfter = -1;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
-bool GridWatcher::eventFilter(QObject *, QEvent *event)
+bool GridWatcher::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *editor = qobject_cast<TInplaceEdit *>(watched)) {
+        if (event->type() == QEvent::FocusIn)
+            m_table->editorFocusTaken(editor);
+        return false;
+    }
     if (event->type() == QEvent::FocusIn)
         m_table->focusTaken();
+    // A child is of its own kind once it is polished, not yet when it is added.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *editor = qobject_cast<TInplaceEdit *>(static_cast<QChildEvent *>(event)->child()))
+            editor->installEventFilter(this);
+    }
     return false;
 }
 
@@ -361,13 +532,24 @@ QList<QAccessibleInterface *> AccessibleCell::rowHeaderCells() const
 }
 
 // The in-place editor: the bound cell's text with its caret and selection, which it edits in
-// place.
-class AccessibleEditor : public QAccessibleWidget, public QAccessibleTextInterface
+// place. A move of the caret and a change of the selection are announced, so that a reader
+// speaks the character, word or line passed over and the text selected.
+class AccessibleEditor : public QAccessibleWidget, public ReadText
 {
 public:
-    explicit AccessibleEditor(TInplaceEdit *editor) : QAccessibleWidget(editor, QAccessible::EditableText)
+    explicit AccessibleEditor(TInplaceEdit *editor)
+        : QAccessibleWidget(editor, QAccessible::EditableText), m_caret(int(editor->caretPosition())),
+          m_anchor(int(editor->selectionAnchor()))
     {
-        QObject::connect(editor, &TInplaceEdit::textEdited, editor, [this] { edited(); });
+        m_connections[0] = QObject::connect(editor, &TInplaceEdit::textEdited, editor, [this] { edited(); });
+        m_connections[1] = QObject::connect(editor, &TInplaceEdit::caretMoved, editor, [this] { caretMoved(); });
+    }
+
+    // The grid gives up the editor's description when the editor moves to another cell.
+    ~AccessibleEditor() override
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
     }
 
     TInplaceEdit *editor() const { return static_cast<TInplaceEdit *>(widget()); }
@@ -379,7 +561,9 @@ public:
         QAccessibleInterface *table = grid ? QAccessible::queryAccessibleInterface(grid) : nullptr;
         if (!table || !grid->boundCell())
             return QAccessibleWidget::parent();
-        return table->tableInterface()->cellAt(grid->boundCell()->y(), grid->boundCell()->x());
+        const QPoint bound = *grid->boundCell();
+        return table->tableInterface()->cellAt(bound.y() - grid->settings().FixedRows,
+                                                bound.x() - grid->settings().FixedCols);
     }
 
     QString text(QAccessible::Text t) const override
@@ -422,28 +606,45 @@ public:
     void setSelection(int, int, int) override { }
     int cursorPosition() const override { return int(editor()->caretPosition()); }
     void setCursorPosition(int) override { }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return editor()->cellText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(editor()->cellText().size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return QString();
-    }
+    QString wholeText() const override { return editor()->cellText(); }
 
 private:
     // The reader hears where the caret went and reads the text from there: working out what
     // changed would cost a copy of a text of up to a mebibyte at every key.
     void edited()
     {
-        QAccessibleTextCursorEvent event(editor(), int(editor()->caretPosition()));
+        m_caret = m_anchor = int(editor()->caretPosition());
+        QAccessibleTextCursorEvent event(editor(), m_caret);
         QAccessible::updateAccessibility(&event);
     }
+
+    // A new selection first, then the caret's move: a reader speaks the selected text on the
+    // one, or what the caret passed over on the other.
+    void caretMoved()
+    {
+        const int caret = int(editor()->caretPosition());
+        const int anchor = int(editor()->selectionAnchor());
+        if (caret == m_caret && anchor == m_anchor)
+            return;
+        const bool selectionChanged = std::minmax(caret, anchor) != std::minmax(m_caret, m_anchor)
+            && (caret != anchor || m_caret != m_anchor);
+        const bool moved = caret != m_caret;
+        m_caret = caret;
+        m_anchor = anchor;
+        if (selectionChanged) {
+            QAccessibleTextSelectionEvent event(editor(), std::min(caret, anchor), std::max(caret, anchor));
+            event.setCursorPosition(caret);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (moved) {
+            QAccessibleTextCursorEvent event(editor(), caret);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    int m_caret;
+    int m_anchor;
+    QMetaObject::Connection m_connections[2];
 };
 
 } // namespace

@@ -210,12 +210,16 @@ void TInplaceEdit::scrollToCaret()
 
 void TInplaceEdit::setSelection(qsizetype anchor, qsizetype caret)
 {
+    const qsizetype oldAnchor = m_anchor;
+    const qsizetype oldCaret = m_caret;
     m_anchor = std::clamp<qsizetype>(anchor, 0, size());
     m_caret = std::clamp<qsizetype>(caret, 0, size());
     findCaretLine();
     scrollToCaret();
     restartBlinking();
     update();
+    if (m_anchor != oldAnchor || m_caret != oldCaret)
+        emit caretMoved();
 }
 
 void TInplaceEdit::setCaret(qsizetype caret, bool keepAnchor)

@@ -89,6 +89,8 @@ public:
 signals:
     // The user changed the text: by typing, deleting, cutting, pasting or undoing.
     void textEdited();
+    // The caret or the selection's other end moved without a change of the text.
+    void caretMoved();
     // A key that moves between cells: Up, Down, PgUp or PgDn, with any modifiers. The box does
     // nothing with it; it is the grid's.
     void cellKeyPressed(QKeyEvent *event);
