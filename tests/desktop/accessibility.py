@@ -74,6 +74,11 @@ def wait_until(condition, timeout=None, message="condition"):
 # --- reading the tree ---------------------------------------------------------------
 
 def role(acc):
+    """The name of the object's role. libatspi 2.56 (Debian 13) names the push button's role
+    "button", 2.46 (Debian 12) "push button"; it is the same role, which the tests call by the
+    older name on both."""
+    if acc.get_role() == _atspi.Role.PUSH_BUTTON:
+        return "push button"
     return acc.get_role_name()
 
 
