@@ -225,6 +225,7 @@ class PackageTest(unittest.TestCase):
         path = self.installed("/usr/share/metainfo/%s.metainfo.xml" % options.appstream_id)
         code, out, err = run("appstreamcli", "validate", "--no-net", "--pedantic", path, check=False)
         self.assertEqual(code, 0, "appstreamcli validate:\n%s%s" % (out, err))
+        self.assertNotRegex(out + err, r"(?m)^[EW]: |deprecated", "appstreamcli validate")
         # The whole installed tree: the desktop entry the description names is there too.
         code, out, err = run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root,
                              check=False)
@@ -238,6 +239,8 @@ class PackageTest(unittest.TestCase):
         for tag in ("summary", "p", "caption"):
             self.assertRegex(text, r'<%s xml:lang="de">' % tag, "a German %s" % tag)
         self.assertIn("<project_license>MIT</project_license>", text)
+        self.assertRegex(text, r'<developer id="[a-z]+(\.[a-z0-9-]+)+">\s*<name>[^<]+</name>\s*</developer>')
+        self.assertRegex(text, r'<url type="homepage">https://[^<]+</url>')
         self.assertIn('<release version="%s"' % options.version, text)
 
     def test_the_desktop_entry_validates_and_starts_the_installed_program(self):
