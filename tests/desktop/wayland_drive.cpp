@@ -62,8 +62,8 @@ void clickLastEntry()
             last = action;
     }
     // The pointer comes to the entry in a few steps before it presses, as a hand's does: Qt
-    // 6.8's menus take no pointer input until they have seen it move (more than six motions or
-    // farther than a drag), so that the click which opened a menu chooses nothing in it.
+    // 6.8's menus take no click until the pointer has moved over them several times (a click
+    // after fewer than seven motions closed the menu and chose nothing when tried).
     const QPoint at = menu->actionGeometry(last).center();
     constexpr int steps = 8;
     for (int i = 1; i <= steps; ++i)
