@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Makes sure the Debian 12 packages that building, running and testing Tabli need are
-# installed. As root it installs what is missing; otherwise it prints the one command to run.
+# Makes sure the Debian packages that building, running and testing Tabli need are installed,
+# on Debian 12 (bookworm) or Debian 13 (trixie). As root it installs what is missing; otherwise
+# it prints the one command to run.
 set -euo pipefail
+
+# Every package below has the same name on both releases: on Debian 13 the -dev packages bring
+# in the renamed (t64) libraries themselves, and fonts-liberation has version 2 of the faces.
+release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}-${VERSION_ID:-}")
+case "$release" in
+  debian-12 | debian-13) ;;
+  *) echo "Tabli is set up and tested on Debian 12 and 13; this machine is ${release:-unknown}." >&2 ;;
+esac
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libxcb1-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  libxcb1-dev libxcb-shape0-dev libx11-xcb-dev libfontconfig-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Making the Debian package: dpkg-shlibdeps finds the libraries' packages, file finds the

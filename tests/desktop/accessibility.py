@@ -74,10 +74,12 @@ def wait_until(condition, timeout=None, message="condition"):
 # --- reading the tree ---------------------------------------------------------------
 
 def role(acc):
-    # libatspi 2.52 and later (Debian 13) name the push button's role "button"; the role is the
-    # same, and the tests name it as libatspi 2.46 (Debian 12) does.
-    name = acc.get_role_name()
-    return "push button" if name == "button" else name
+    """The name of the object's role. libatspi 2.56 (Debian 13) names the push button's role
+    "button", 2.46 (Debian 12) "push button"; it is the same role, which the tests call by the
+    older name on both."""
+    if acc.get_role() == _atspi.Role.PUSH_BUTTON:
+        return "push button"
+    return acc.get_role_name()
 
 
 def name(acc):

@@ -46,6 +46,18 @@ def read_bmp_rows(path):
     return rows if height < 0 else rows[::-1]
 
 
+def make_x_socket_directory():
+    """The directory where X servers put their sockets, as the system makes it at boot and X
+    servers make it where it is missing. weston 14 (Debian 13) ends with a segmentation fault
+    when it cannot put XWayland's socket there, as in a fresh container or root."""
+    path = "/tmp/.X11-unix"
+    try:
+        os.mkdir(path)
+    except FileExistsError:
+        return
+    os.chmod(path, 0o1777)
+
+
 class Weston:
     """weston with its headless back end, on a socket and runtime directory of its own, and
     XWayland when asked; or, given an X display, nested in a window there, which takes that
@@ -64,6 +76,7 @@ class Weston:
                 "--height=768", "--use-pixman", "--idle-time=0", "--debug", "--no-config"]
         if xwayland:
             args.append("--xwayland")
+            make_x_socket_directory()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
         if x_display:
@@ -157,11 +170,11 @@ class Weston:
         return False
 
 
-def exit_code(process):
+def exit_code(process, log=None):
     try:
         return process.wait(timeout=desktop.DEFAULT_TIMEOUT)
     except subprocess.TimeoutExpired:
-        raise desktop.DesktopError("the program did not end")
+        raise desktop.DesktopError("the program did not end%s" % (":\n" + desktop._tail(log) if log else ""))
 
 
 class WaylandTest(unittest.TestCase):
@@ -326,7 +339,7 @@ class WaylandTest(unittest.TestCase):
         with Weston(xwayland=False) as weston:
             program = weston.run([drive], "drive.log")
             self.addCleanup(desktop._stop, program)
-            code = exit_code(program)
+            code = exit_code(program, os.path.join(weston.dir, "drive.log"))
             with open(os.path.join(weston.dir, "drive.log"), encoding="utf-8", errors="replace") as f:
                 said = f.read()
             lines = said.splitlines()

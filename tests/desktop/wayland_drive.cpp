@@ -61,7 +61,14 @@ void clickLastEntry()
         if (!action->isSeparator())
             last = action;
     }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
+    // The pointer comes to the entry in a few steps before it presses, as a hand's does: Qt
+    // 6.8's menus take no click until the pointer has moved over them several times (a click
+    // after fewer than seven motions closed the menu and chose nothing when tried).
+    const QPoint at = menu->actionGeometry(last).center();
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(menu->windowHandle(), QPoint(at.x(), at.y() * i / steps));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 QWidget *g_firstMenu = nullptr;

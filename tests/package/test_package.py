@@ -22,10 +22,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "desktop"))
 import desktop  # noqa: E402
 
 CAPTION = "Zwirbelix Tabli - Bärndütsch edition"
-# The fonts the program draws with, beyond what its libraries bring: the bitmap stand-ins it
-# opens by path, and the face that stands in for Arial.
-FONT_FILES = ["/usr/share/wine/fonts/ms_sans_serif.ttf", "/usr/share/wine/fonts/system.ttf"]
-FONT_FAMILIES = ["Liberation Sans"]
+# The fonts the program draws with, beyond what its libraries bring, each with the packages of
+# which any one serves: the bitmap stand-ins it opens by path, and the face that stands in for
+# Arial. Debian 12 has that face in fonts-liberation (version 1) and fonts-liberation2
+# (version 2), Debian 13 in fonts-liberation, with fonts-liberation2 a transitional package
+# for it; a user's machine may have either or both.
+FONT_FILES = {"/usr/share/wine/fonts/ms_sans_serif.ttf": ("fonts-wine",),
+              "/usr/share/wine/fonts/system.ttf": ("fonts-wine",)}
+FONT_FAMILIES = {"Liberation Sans": ("fonts-liberation", "fonts-liberation2")}
 ICON_SIZES = [16, 24, 32, 48, 64, 128]
 
 options = None
@@ -78,15 +82,22 @@ def library_path(soname):
     raise AssertionError("the dynamic linker knows no %s" % soname)
 
 
-def field_packages(value):
-    """Package names of a Depends-style field, without versions or alternatives."""
-    names = set()
+def field_groups(value):
+    """The entries of a Depends-style field, each as the tuple of its alternatives' package
+    names, without versions or architectures."""
+    groups = []
     for entry in value.split(","):
-        for alternative in entry.split("|"):
-            name = alternative.strip().split(" ", 1)[0].split(":", 1)[0]
-            if name:
-                names.add(name)
-    return names
+        names = tuple(alternative.strip().split(" ", 1)[0].split(":", 1)[0] for alternative in entry.split("|"))
+        if any(names):
+            groups.append(names)
+    return groups
+
+
+def abi_groups(groups):
+    """The entries that tie the package to one exact build of a library: Debian's libraries
+    provide such virtual packages (qt6-base-abi, qt6-base-private-abi) for their private
+    interface."""
+    return [group for group in groups if any(name.endswith("-abi") for name in group)]
 
 
 class PackageTest(unittest.TestCase):
@@ -130,23 +141,51 @@ class PackageTest(unittest.TestCase):
         _, dynamic, _ = run("readelf", "-d", program)
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
         self.assertIn("libQt6Widgets.so.6", needed, "the program links Qt's widgets")
-        libraries = {package_of(library_path(soname)).split(":")[0] for soname in needed}
-        fonts = {package_of(path).split(":")[0] for path in FONT_FILES}
-        for family in FONT_FAMILIES:
-            _, path, _ = run("fc-match", "-f", "%{file}", family)
-            _, found, _ = run("fc-match", "-f", "%{family}", family)
-            self.assertIn(family, found, "fontconfig finds %s" % family)
-            fonts.add(package_of(path).split(":")[0])
-        # Qt's private interface holds only for the very Qt build the program was built with,
-        # which Debian's Qt packages provide as a virtual package of that version.
-        _, versions, _ = run("readelf", "-V", program)
-        if "Qt_6_PRIVATE_API" in versions:
-            libraries.add("qt6-base-abi")
-        depends = field_packages(self.control("Depends"))
+        libraries = {(package_of(library_path(soname)).split(":")[0],) for soname in needed}
+        fonts = set(FONT_FILES.values()) | set(FONT_FAMILIES.values())
+        groups = field_groups(self.control("Depends"))
+        self.assertEqual(len(groups), len(set(groups)), "no entry twice: %s" % groups)
+        # An entry for one exact build of Qt is the next test's concern.
+        depends = set(groups) - set(abi_groups(groups))
         self.assertEqual(depends, libraries | fonts,
                          "Depends: missing %s, unneeded %s"
                          % (sorted((libraries | fonts) - depends), sorted(depends - libraries - fonts)))
         self.assertFalse(self.control("Pre-Depends"), "nothing has to be there before unpacking")
+
+    def test_it_depends_on_no_exact_build_of_qt(self):
+        # Qt's private interface holds only for the very Qt build the program was built with,
+        # which the package would then have to name; every Qt update would break it.
+        _, versions, _ = run("readelf", "-V", self.installed("/usr/bin/tabli"))
+        private, library = [], None
+        for line in versions.splitlines():
+            named = re.search(r"File: (\S+)", line)
+            if named:
+                library = named.group(1)
+            elif "Name: Qt_6_PRIVATE_API" in line:
+                private.append(library)
+        exact = abi_groups(field_groups(self.control("Depends")))
+        self.assertEqual((private, exact), ([], []),
+                         "the private interface of Qt libraries the program uses, and the entries of "
+                         "Depends that name an exact build: %s" % self.control("Depends"))
+
+    def test_every_font_it_draws_with_is_served_by_its_dependencies_where_this_machine_keeps_it(self):
+        # Whichever of the alternatives this machine has installed holds the font, and every
+        # alternative is a package of this release.
+        for path, alternatives in FONT_FILES.items():
+            with self.subTest(font=path):
+                self.assertIn(package_of(path).split(":")[0], alternatives, path)
+        for family, alternatives in FONT_FAMILIES.items():
+            with self.subTest(font=family):
+                _, listed, _ = run("fc-list", "--format", "%{file}\n", ":family=%s" % family)
+                files = sorted(set(listed.split()))
+                self.assertTrue(files, "fontconfig lists no %s" % family)
+                for path in files:
+                    self.assertIn(package_of(path).split(":")[0], alternatives, path)
+        for alternatives in set(FONT_FILES.values()) | set(FONT_FAMILIES.values()):
+            for name in alternatives:
+                with self.subTest(package=name):
+                    _, policy, _ = run("apt-cache", "policy", name)
+                    self.assertRegex(policy, r"Candidate: (?!\(none\))", "%s is a package of this release" % name)
 
     def test_apt_would_install_it_with_what_this_machine_has(self):
         # A simulation: apt resolves the dependencies against this machine and changes nothing.
@@ -186,6 +225,7 @@ class PackageTest(unittest.TestCase):
         path = self.installed("/usr/share/metainfo/%s.metainfo.xml" % options.appstream_id)
         code, out, err = run("appstreamcli", "validate", "--no-net", "--pedantic", path, check=False)
         self.assertEqual(code, 0, "appstreamcli validate:\n%s%s" % (out, err))
+        self.assertNotRegex(out + err, r"(?m)^[EW]: |deprecated", "appstreamcli validate")
         # The whole installed tree: the desktop entry the description names is there too.
         code, out, err = run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.root,
                              check=False)
@@ -199,6 +239,8 @@ class PackageTest(unittest.TestCase):
         for tag in ("summary", "p", "caption"):
             self.assertRegex(text, r'<%s xml:lang="de">' % tag, "a German %s" % tag)
         self.assertIn("<project_license>MIT</project_license>", text)
+        self.assertRegex(text, r'<developer id="[a-z]+(\.[a-z0-9-]+)+">\s*<name>[^<]+</name>\s*</developer>')
+        self.assertRegex(text, r'<url type="homepage">https://[^<]+</url>')
         self.assertIn('<release version="%s"' % options.version, text)
 
     def test_the_desktop_entry_validates_and_starts_the_installed_program(self):
@@ -342,8 +384,11 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(code != 0 or status.strip() in ("", "un"),
                         "tabli is gone from the database, not left as %r" % status)
         after = set().union(*(self.tree(top, top) for top in tops))
-        left = sorted(p for p in after - before if not p.startswith(("/var/lib/dpkg/", "/var/lib/apt/",
-                                                                     "/var/cache/apt/")))
+        # Besides apt's and dpkg's own records, man-db's index of the manual pages: its trigger
+        # makes that index for every package's pages, and keeps it.
+        left = sorted(p for p in after - before
+                      if p != "/var/cache/man" and not p.startswith(("/var/lib/dpkg/", "/var/lib/apt/",
+                                                                     "/var/cache/apt/", "/var/cache/man/")))
         self.assertEqual(left, [], "left behind by apt remove")
 
     @staticmethod

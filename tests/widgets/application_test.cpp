@@ -159,11 +159,23 @@ void ApplicationTest::styleGivesQtsOwnExtensionArrows()
     const QIcon seen = QApplication::style()->standardIcon(pixmap, &option);
     const QIcon expected = classic->standardIcon(pixmap, &option);
     QVERIFY(!expected.availableSizes().isEmpty());
-    QCOMPARE(seen.availableSizes(), expected.availableSizes());
-    for (const QSize &size : expected.availableSizes() + QList<QSize>{QSize(12, 12), QSize(16, 16), QSize(64, 64)}) {
+    QVERIFY(!seen.availableSizes().isEmpty());
+    // What a button draws is the picture the icon gives for the button's size, so that is
+    // compared, at every size either icon names and at sizes between and beyond them. The
+    // sizes an icon names are not: Qt 6.4 names each picture by its own size (8 x 5), Qt 6.8
+    // by a square (8 x 8) for the very same picture.
+    QList<QSize> sizes = expected.availableSizes() + seen.availableSizes();
+    for (const int side : {3, 5, 8, 10, 12, 16, 20, 24, 32, 48, 64, 80, 100, 128, 256})
+        sizes.append(QSize(side, side));
+    sizes.append({QSize(16, 10), QSize(10, 16), QSize(64, 40)});
+    for (const QSize &size : std::as_const(sizes)) {
+        const QString where = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        QCOMPARE(seen.actualSize(size), expected.actualSize(size));
         const QImage a = seen.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage b = expected.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QVERIFY2(a == b, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        QVERIFY2(!b.isNull(), qPrintable(where));
+        QVERIFY2(a == b, qPrintable(where + QStringLiteral(": %1 x %2 instead of %3 x %4")
+                                                .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height())));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/windowplace_x11.h"
 #include "platform/windowtitle_x11.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -161,26 +163,35 @@ public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
     {
         const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
-        QString stem;
-        QList<int> sizes;
+        QString prefix;
         switch (which) {
         case SP_ToolBarHorizontalExtensionButton:
-            stem = rightToLeft ? QStringLiteral("toolbar-ext-h-rtl-%1.png") : QStringLiteral("toolbar-ext-h-%1.png");
-            sizes = {8, 16, 32};
+            prefix = rightToLeft ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
             break;
         case SP_ToolBarVerticalExtensionButton:
-            stem = QStringLiteral("toolbar-ext-v-%1.png");
-            sizes = {5, 10, 20};
+            prefix = QStringLiteral("toolbar-ext-v-");
             break;
         default:
             return QProxyStyle::standardIcon(which, option, widget);
         }
         // Every menu bar and tool bar is given the button when it is made, and the main window
         // shows none at start-up: the pictures are read when a button is first drawn or measured.
-        return QIcon(new DeferredIcon([which, stem, sizes] {
+        return QIcon(new DeferredIcon([which, prefix] {
+            // Qt's releases keep the arrows in different sizes (6.8 added large ones), so the
+            // icon has every size that Qt's resources hold, smallest first, as Qt's does.
+            const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
+            const QString suffix = QStringLiteral(".png");
+            QList<int> sizes;
+            for (const QString &name : QDir(folder).entryList({prefix + QStringLiteral("*") + suffix}, QDir::Files)) {
+                bool number = false;
+                const int size = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size()).toInt(&number);
+                if (number)
+                    sizes.append(size);
+            }
+            std::sort(sizes.begin(), sizes.end());
             QIcon icon;
             for (const int size : sizes) {
-                const QImage picture = loadPictureFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + stem.arg(size));
+                const QImage picture = loadPictureFile(folder + prefix + QString::number(size) + suffix);
                 if (!picture.isNull())
                     icon.addPixmap(QPixmap::fromImage(picture));
             }
