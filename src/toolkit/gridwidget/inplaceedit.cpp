@@ -592,26 +592,18 @@ void TInplaceEdit::paintEvent(QPaintEvent *)
 
 qsizetype TInplaceEdit::positionAt(int x) const
 {
-    if (!m_text)
-        return 0;
-    if (x < textInset)
-        return m_first > m_lineStart ? previousStop(m_first) : m_first;
-    int used = textInset;
-    qsizetype pos = m_first;
-    while (pos < m_lineEnd) {
-        const int advance = glyphs().advance(m_text->at(pos));
-        if (x < used + (advance + 1) / 2)
-            break;
-        used += advance;
-        ++pos;
-        // Past the box's right edge one character more comes into view, and no further.
-        if (used > width() - textInset)
-            break;
-    }
-    return pos;
+    return walkTo(x, true);
 }
 
 qsizetype TInplaceEdit::characterAt(int x) const
+{
+    return walkTo(x, false);
+}
+
+// Walks the shown line from its first character to x. A caret stop is nearer to the pointer
+// once it is past the middle of the character before it; a character is under the pointer up
+// to its right edge.
+qsizetype TInplaceEdit::walkTo(int x, bool nearestStop) const
 {
     if (!m_text)
         return 0;
@@ -621,10 +613,11 @@ qsizetype TInplaceEdit::characterAt(int x) const
     qsizetype pos = m_first;
     while (pos < m_lineEnd) {
         const int advance = glyphs().advance(m_text->at(pos));
-        if (x < used + advance)
+        if (x < used + (nearestStop ? (advance + 1) / 2 : advance))
             break;
         used += advance;
         ++pos;
+        // Past the box's right edge one character more comes into view, and no further.
         if (used > width() - textInset)
             break;
     }

@@ -156,6 +156,7 @@ private:
     qsizetype positionAt(int x) const;
     // The character under the pointer on the shown line, as positionAt finds the nearest stop.
     qsizetype characterAt(int x) const;
+    qsizetype walkTo(int x, bool nearestStop) const;
     // The character under the pointer in the cell's text as the grid draws it: all of it on one
     // line, from its first character on.
     qsizetype characterAtAsDrawn(int x) const;
