@@ -13,6 +13,7 @@
 #include "platform/rootwindow_x11.h"
 #include "application/session.h"
 #include "application/startupresources.h"
+#include "application/terminationsignals.h"
 #include "application/translator.h"
 #include "platform/windowframe_x11.h"
 #include "platform/windowplace_x11.h"
@@ -22,16 +23,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <utility>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,59 +38,6 @@ const QEvent::Type QuitRequest = static_cast<QEvent::Type>(QEvent::registerEvent
 
 int g_argc = 1;
 char *g_argv[2] = {nullptr, nullptr};
-
-int g_signalPipe[2] = {-1, -1};
-// What SIGTERM, SIGHUP and SIGALRM did before the application object took them over.
-struct sigaction g_previousTerm = {};
-struct sigaction g_previousHangUp = {};
-struct sigaction g_previousAlarm = {};
-// The termination signal that came first, 0 before any.
-volatile std::sig_atomic_t g_termination = 0;
-
-// How long the message loop has to take a termination signal before the program ends without it.
-constexpr unsigned terminationGraceSeconds = 3;
-
-void onTerminationSignal(int signal)
-{
-    const char byte = 1;
-    [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    // The loop takes the signal from the pipe and ends the program in order. Where it cannot,
-    // because the start-up or the loop waits on something that never comes, the signal ends
-    // the program all the same a little later, as it would have without a handler.
-    if (g_termination == 0) {
-        g_termination = signal;
-        ::alarm(terminationGraceSeconds);
-    }
-}
-
-void onTerminationOverdue(int)
-{
-    const int signal = g_termination;
-    if (signal == 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    ::raise(signal);
-}
-
-// Taken over before the application object connects to the display, so that a signal during the
-// start-up waits in the pipe for the loop.
-void takeTerminationSignals()
-{
-    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    g_termination = 0;
-    struct sigaction action = {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = onTerminationOverdue;
-    sigaction(SIGALRM, &action, &g_previousAlarm);
-    action.sa_handler = onTerminationSignal;
-    sigaction(SIGTERM, &action, &g_previousTerm);
-    sigaction(SIGHUP, &action, &g_previousHangUp);
-}
 
 // Qt talks to a session bus where it finds one (accessibility, the desktop's settings).
 // Where none runs, the D-Bus library would start one itself (dbus-launch), a bus daemon that
@@ -126,7 +70,7 @@ const char *const g_ignoredSettings[] = {
 char **programArguments(const char *programName)
 {
     startupresources::requireFileDescriptors(programName);
-    takeTerminationSignals();
+    terminationsignals::take();
     // Without a display there is nothing to show; Qt itself would abort.
     if (!session::chooseDisplay(programName))
         std::exit(1);
@@ -194,14 +138,14 @@ Application::Application(const char *programName)
     if (!m_entry)
         m_entry = std::make_unique<DesktopEntry>();
     m_entry->setIcon(m_icon);
-    watchTerminationSignal();
+    terminationsignals::watch(this, [this] { terminate(); });
     session::joinSession(this, programName);
 }
 
 Application::~Application()
 {
     session::leaveSession();
-    unwatchTerminationSignal();
+    terminationsignals::giveBack();
     TForm::setHost(nullptr);
 }
 
@@ -460,37 +404,4 @@ void Application::showStartupError(const QString &kind, const QString &message)
                     QStringLiteral("Fehler der Art %1: %2").arg(kind, message), QMessageBox::Ok);
     windowframe::keepDialogFrame(&box);
     box.exec();
-}
-
-void Application::watchTerminationSignal()
-{
-    if (g_signalPipe[0] < 0)
-        return;
-    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[16];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) { }
-        // The orderly end has its own while to finish.
-        if (g_termination != 0)
-            ::alarm(terminationGraceSeconds);
-        terminate();
-    });
-}
-
-void Application::unwatchTerminationSignal()
-{
-    if (g_signalPipe[0] < 0)
-        return;
-    // The handlers go before the pipe they write to: a signal arriving later must not write
-    // into whatever file comes to use the pipe's number next.
-    sigaction(SIGTERM, &g_previousTerm, nullptr);
-    sigaction(SIGHUP, &g_previousHangUp, nullptr);
-    ::alarm(0);
-    sigaction(SIGALRM, &g_previousAlarm, nullptr);
-    g_termination = 0;
-    delete m_signalNotifier;
-    m_signalNotifier = nullptr;
-    ::close(g_signalPipe[0]);
-    ::close(g_signalPipe[1]);
-    g_signalPipe[0] = g_signalPipe[1] = -1;
 }

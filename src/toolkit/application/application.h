@@ -14,7 +14,6 @@
 #include <memory>
 
 class TForm;
-class QSocketNotifier;
 
 // The one application object: its title and icon, the windows created through it in order,
 // the main window (the first of them), the message loop, terminating and the teardown, and
@@ -108,8 +107,6 @@ private:
     void handleEscapedError(const QString &message);
     void disableWindowsForError();
     void enableWindowsAfterErrors();
-    void watchTerminationSignal();
-    void unwatchTerminationSignal();
 
     QString m_title;
     QIcon m_icon;
@@ -119,7 +116,6 @@ private:
     bool m_starting = false;
     bool m_running = false;
     std::unique_ptr<DesktopEntry> m_entry;
-    QSocketNotifier *m_signalNotifier = nullptr;
     // The windows that errors waiting for their box, or showing it, have disabled.
     QList<QPointer<QWidget>> m_disabledForErrors;
     int m_errorsPendingOrShowing = 0;
