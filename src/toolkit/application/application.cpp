@@ -1,33 +1,15 @@
 #include "application/application.h"
 
-#include "application/classicstyle.h"
-#include "accessibility/accessibility.h"
-#include "base/guardedcall.h"
-#include "platform/afterfirstpaint.h"
-#include "platform/desktopentry_x11.h"
-#include "platform/fontconfiguration.h"
-#include "platform/fonts.h"
+#include "application/startupresources.h"
 #include "forms/form.h"
 #include "layout/formdescription.h"
-#include "platform/picturefile.h"
-#include "platform/rootwindow_x11.h"
-#include "application/session.h"
-#include "application/startupresources.h"
-#include "application/terminationsignals.h"
-#include "application/translator.h"
+#include "platform/afterfirstpaint.h"
 #include "platform/windowframe_x11.h"
-#include "platform/windowplace_x11.h"
-#include "platform/windowtitle_x11.h"
 
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTimer>
 
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -36,118 +18,7 @@ namespace {
 // a nested modal loop first and the main loop right after.
 const QEvent::Type QuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-int g_argc = 1;
-char *g_argv[2] = {nullptr, nullptr};
-
-// Qt talks to a session bus where it finds one (accessibility, the desktop's settings).
-// Where none runs, the D-Bus library would start one itself (dbus-launch), a bus daemon that
-// outlives the program. The program starts no process: it is pointed at the bus the session
-// would have, which the library would have tried first, and goes without one when it is not
-// there.
-void useOnlyARunningSessionBus()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray path = (runtime.isEmpty() ? QByteArray("/nonexistent") : runtime) + "/bus";
-    // Bytes outside the few that addresses take as they are (letters, digits and "-_/.\\*")
-    // are written as %XX. The path's bytes are encoded as they are, whatever the locale.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.toPercentEncoding("/\\*", "~"));
-}
-
-// Settings through which Qt would scale or re-measure the windows from outside. The
-// program takes no configuration: a window's pixels, place and size follow from its layout and
-// the screen alone, so these are dropped before Qt reads them.
-const char *const g_ignoredSettings[] = {
-    "QT_SCALE_FACTOR",
-    "QT_SCREEN_SCALE_FACTORS",
-    "QT_SCALE_FACTOR_ROUNDING_POLICY",
-    "QT_DPI_ADJUSTMENT_POLICY",
-    "QT_FONT_DPI",
-    "QT_USE_PHYSICAL_DPI",
-};
-
-char **programArguments(const char *programName)
-{
-    startupresources::requireFileDescriptors(programName);
-    terminationsignals::take();
-    // Without a display there is nothing to show; Qt itself would abort.
-    if (!session::chooseDisplay(programName))
-        std::exit(1);
-    startupresources::watchThreadStarts(programName);
-    useOnlyARunningSessionBus();
-    for (const char *name : g_ignoredSettings)
-        qunsetenv(name);
-    // Layouts are in device pixels. A screen whose text is larger is met by scaling at
-    // creation, as the layouts expect, not by Qt enlarging every pixel.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    startupresources::keepRuntimeDirectoryUnmade();
-    // The environment is settled for the application object: the font configuration can be
-    // read meanwhile.
-    fonts::startReadingConfiguration();
-    g_argv[0] = const_cast<char *>(programName);
-    return g_argv;
-}
-
 } // namespace
-
-Application::Application(const char *programName)
-    : QApplication(g_argc, programArguments(programName))
-{
-    // Long read by now: it ends before the environment changes again.
-    fonts::finishReadingConfiguration();
-    startupresources::runtimeDirectoryLooked();
-    session::displayOpened();
-    startupresources::watchThreadStarts(programName);
-    startupresources::requireScreen();
-    // The X server answers these while the application and its first window are made.
-    rootwindow::ask();
-    TForm::setHost(this);
-    setQuitOnLastWindowClosed(false);
-    // The controls below the application report their escaped errors in the default error box.
-    setEscapedErrorHandler(&Application::reportEscapedError);
-    // Menu bars belong inside their windows. A desktop offering a global menu would otherwise
-    // take them out of the window.
-    setAttribute(Qt::AA_DontUseNativeMenuBar);
-    setStyle(new ClassicStyle);
-    setPalette(colors::classicPalette());
-    fonts::registerStandIns();
-    setFont(fonts::resolve(FontSpec()));
-    setEffectEnabled(Qt::UI_AnimateMenu, false);
-    setEffectEnabled(Qt::UI_FadeMenu, false);
-    setEffectEnabled(Qt::UI_AnimateCombo, false);
-    setEffectEnabled(Qt::UI_AnimateTooltip, false);
-    setEffectEnabled(Qt::UI_FadeTooltip, false);
-
-    // The toolkit speaks German: its own texts (the text box's context menu, standard buttons).
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (QFileInfo::exists(translations + QStringLiteral("/qtbase_de.qm")))
-        installTranslator(new GermanToolkitTexts(translations, this));
-
-    const QImage iconImage = loadPictureFile(QStringLiteral(":/pictures/mainicon.ico"));
-    m_icon = iconImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(iconImage));
-    if (m_icon.isNull() || m_icon.availableSizes().isEmpty())
-        m_icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
-    setWindowIcon(m_icon);
-
-    accessibility::install();
-    keepWindowPlacesTrue(this);
-    keepOldTitlesLatin1(this);
-    // The one entry for the whole program where the desktop can have it, else each window's own.
-    m_entry = createX11DesktopEntry();
-    if (!m_entry)
-        m_entry = std::make_unique<DesktopEntry>();
-    m_entry->setIcon(m_icon);
-    terminationsignals::watch(this, [this] { terminate(); });
-    session::joinSession(this, programName);
-}
-
-Application::~Application()
-{
-    session::leaveSession();
-    terminationsignals::giveBack();
-    TForm::setHost(nullptr);
-}
 
 FormBuild Application::readDescription(const QString &fileName, const QByteArray &text) const
 {

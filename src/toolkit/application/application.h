@@ -23,8 +23,9 @@ class Application : public QApplication, public FormHost
     Q_OBJECT
 
 public:
-    // The command line is not the program's to read: Qt's own options must not take effect
-    // either, so only the program name is handed on.
+    // Opens the display with the program's name as the whole command line, after the steps
+    // before it (startup::beforeDisplay, run here where the maker has not run them), then runs
+    // the steps after it. Both are defined in start-up's order in application/startup.cpp.
     explicit Application(const char *programName);
     ~Application() override;
 
