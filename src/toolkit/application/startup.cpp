@@ -124,7 +124,7 @@ void startup::beforeDisplay(const char *programName)
     // Without a display there is nothing to show; Qt itself would abort.
     if (!session::chooseDisplay(programName))
         std::exit(1);
-    // Qt would wait for ever for a thread that cannot start: the program ends instead.
+    // Memory running out ends the start-up rather than leave Qt waiting for a thread for ever.
     startupresources::watchThreadStarts(programName);
     // The program starts no session bus of its own.
     useOnlyARunningSessionBus();
@@ -147,7 +147,7 @@ Application::Application(const char *programName)
     startupresources::runtimeDirectoryLooked();
     // What Qt said while it opened the display is said now.
     session::displayOpened();
-    // Qt replaced the message handler through which a thread that cannot start is noticed.
+    // Giving the message handler back dropped the watch on threads that cannot start: set again.
     startupresources::watchThreadStarts(programName);
     // A screen of colour tables would leave every window black: the program ends instead.
     startupresources::requireScreen();
