@@ -14,7 +14,6 @@
 #include <memory>
 
 class TForm;
-class QSocketNotifier;
 
 // The one application object: its title and icon, the windows created through it in order,
 // the main window (the first of them), the message loop, terminating and the teardown, and
@@ -24,8 +23,9 @@ class Application : public QApplication, public FormHost
     Q_OBJECT
 
 public:
-    // The command line is not the program's to read: Qt's own options must not take effect
-    // either, so only the program name is handed on.
+    // Opens the display with the program's name as the whole command line, after the steps
+    // before it (startup::beforeDisplay, run here where the maker has not run them), then runs
+    // the steps after it. Both are defined in start-up's order in application/startup.cpp.
     explicit Application(const char *programName);
     ~Application() override;
 
@@ -108,8 +108,6 @@ private:
     void handleEscapedError(const QString &message);
     void disableWindowsForError();
     void enableWindowsAfterErrors();
-    void watchTerminationSignal();
-    void unwatchTerminationSignal();
 
     QString m_title;
     QIcon m_icon;
@@ -119,7 +117,6 @@ private:
     bool m_starting = false;
     bool m_running = false;
     std::unique_ptr<DesktopEntry> m_entry;
-    QSocketNotifier *m_signalNotifier = nullptr;
     // The windows that errors waiting for their box, or showing it, have disabled.
     QList<QPointer<QWidget>> m_disabledForErrors;
     int m_errorsPendingOrShowing = 0;
