@@ -24,12 +24,18 @@ struct Stroke
 inline QList<Stroke> strokes(const QString &text)
 {
     static const QHash<QString, int> keys {
-        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-        {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Esc", Qt::Key_Escape}, {"Del", Qt::Key_Delete},
-        {"Ins", Qt::Key_Insert}, {"F2", Qt::Key_F2}, {"Enter", Qt::Key_Return}, {"KeypadEnter", Qt::Key_Enter},
-        {"Space", Qt::Key_Space}, {"Backspace", Qt::Key_Backspace},
-        {"A", Qt::Key_A}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"Z", Qt::Key_Z},
+        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},
+        {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},
+        {"PgUp", Qt::Key_PageUp},  {"PgDn", Qt::Key_PageDown},
+        {"Home", Qt::Key_Home},    {"End", Qt::Key_End},
+        {"Tab", Qt::Key_Tab},      {"Backtab", Qt::Key_Backtab},
+        {"Esc", Qt::Key_Escape},   {"Del", Qt::Key_Delete},
+        {"Ins", Qt::Key_Insert},   {"F2", Qt::Key_F2},
+        {"Enter", Qt::Key_Return}, {"KeypadEnter", Qt::Key_Enter},
+        {"Space", Qt::Key_Space},  {"Backspace", Qt::Key_Backspace},
+        {"A", Qt::Key_A},          {"C", Qt::Key_C},
+        {"V", Qt::Key_V},          {"X", Qt::Key_X},
+        {"Z", Qt::Key_Z},
     };
     QList<Stroke> result;
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {

@@ -62,7 +62,10 @@ inline QString screenAgainstFullRepaint(QWidget *widget)
     const QImage fresh = drawnAnew(widget);
     if (shown.size() != fresh.size())
         return QStringLiteral("the screen holds %1 x %2 pixels of the widget, a full repaint %3 x %4")
-            .arg(shown.width()).arg(shown.height()).arg(fresh.width()).arg(fresh.height());
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(fresh.width())
+            .arg(fresh.height());
     const std::optional<QPoint> first = firstDifference(shown, fresh);
     if (!first)
         return QString();
@@ -78,9 +81,14 @@ inline QString screenAgainstFullRepaint(QWidget *widget)
     }
     auto colour = [](QRgb rgb) { return QStringLiteral("%1,%2,%3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb)); };
     return QStringLiteral("pixel (%1, %2) is %3 on screen, %4 when drawn anew; %5 pixels differ within %6,%7 %8 x %9")
-        .arg(first->x()).arg(first->y())
+        .arg(first->x())
+        .arg(first->y())
         .arg(colour(shown.pixel(*first)), colour(fresh.pixel(*first)))
-        .arg(count).arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height());
+        .arg(count)
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(bounds.width())
+        .arg(bounds.height());
 }
 
 } // namespace screenpixels

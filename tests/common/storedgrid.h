@@ -25,8 +25,8 @@ inline GridSettings storedSettings()
     settings.FixedRows = 1;
     settings.GridLineWidth = 1;
     settings.Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
-        | GridOption::goHorzLine | GridOption::goRangeSelect | GridOption::goDrawFocusSelected
-        | GridOption::goRowSizing | GridOption::goColSizing | GridOption::goEditing;
+        | GridOption::goHorzLine | GridOption::goRangeSelect | GridOption::goDrawFocusSelected | GridOption::goRowSizing
+        | GridOption::goColSizing | GridOption::goEditing;
     return settings;
 }
 

@@ -33,7 +33,7 @@ namespace storm {
 class Random
 {
 public:
-    explicit Random(std::uint32_t seed) : m_engine(seed) {}
+    explicit Random(std::uint32_t seed) : m_engine(seed) { }
 
     // A whole number from 0 to n - 1.
     int below(int n)
@@ -47,7 +47,10 @@ public:
     // True in `percent` of the draws.
     bool chance(int percent) { return below(100) < percent; }
     template<typename T>
-    const T &pick(const QList<T> &items) { return items.at(below(int(items.size()))); }
+    const T &pick(const QList<T> &items)
+    {
+        return items.at(below(int(items.size())));
+    }
 
 private:
     std::mt19937 m_engine;
@@ -67,7 +70,7 @@ public:
     using Step = std::function<QString(Random &)>;
     using Check = std::function<QString()>;
 
-    explicit Storm(std::uint32_t seed) : m_seed(seed), m_random(seed) {}
+    explicit Storm(std::uint32_t seed) : m_seed(seed), m_random(seed) { }
 
     // A kind of step, drawn with a chance in proportion to its weight. A step that finds
     // nothing to do (a scroll bar that is hidden) returns an empty text and another is drawn.

@@ -26,9 +26,9 @@ xcb_connection_t *g_c = nullptr;
 
 xcb_atom_t intern(const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(g_c, xcb_intern_atom(g_c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        g_c, xcb_intern_atom(g_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
@@ -93,8 +93,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t window = xcb_generate_id(g_c);
-    xcb_create_window(g_c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(g_c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     const xcb_atom_t clipboard = intern("CLIPBOARD");
     const xcb_atom_t targets = intern("TARGETS");
     const xcb_atom_t utf8 = intern("UTF8_STRING");
@@ -114,15 +114,15 @@ int main(int argc, char **argv)
         offered.clear();
         for (const xcb_intern_atom_cookie_t cookie : cookies) {
             xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(g_c, cookie, nullptr);
-            offered.push_back(reply ? reply->atom : XCB_ATOM_NONE);
+            offered.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
             std::free(reply);
         }
         offered.push_back(utf8);
     }
 
     xcb_set_selection_owner(g_c, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(g_c, xcb_get_selection_owner(g_c, clipboard), nullptr);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(g_c, xcb_get_selection_owner(g_c, clipboard),
+                                                                           nullptr);
     const bool owning = owner && owner->owner == window;
     std::free(owner);
     if (!owning) {
@@ -159,8 +159,8 @@ int main(int argc, char **argv)
             if (!waitForDeletion(request.requestor, property))
                 return 1;
             const std::string part(64 * 1024, 'c');
-            xcb_change_property(g_c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
-                                uint32_t(part.size()), part.data());
+            xcb_change_property(g_c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8, uint32_t(part.size()),
+                                part.data());
             xcb_flush(g_c);
             waitForDeletion(request.requestor, property);
             std::printf("gone\n");
@@ -168,8 +168,8 @@ int main(int argc, char **argv)
             // The owner goes away in the middle of the transfer.
             std::_Exit(0);
         } else if (request.target == utf8) {
-            xcb_change_property(g_c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
-                                uint32_t(text.size()), text.data());
+            xcb_change_property(g_c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8, uint32_t(text.size()),
+                                text.data());
             notify(&request, property);
         } else {
             notify(&request, XCB_NONE);

@@ -35,8 +35,9 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.value(0) != QLatin1String("picture") || args.size() < 4 || (args.size() - 4) % 3 != 0) {
-        std::fprintf(stderr, "usage: grid_reference picture OUT.png COL ROW [COL ROW TEXT]...\n"
-                             "       grid_reference width TEXT...\n");
+        std::fprintf(stderr,
+                     "usage: grid_reference picture OUT.png COL ROW [COL ROW TEXT]...\n"
+                     "       grid_reference width TEXT...\n");
         return 2;
     }
     Form1->show();

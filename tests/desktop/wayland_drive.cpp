@@ -26,7 +26,7 @@ namespace {
 struct Step
 {
     const char *what;
-    std::function<void()> act;       // posted, so that a modal showing it starts runs freely
+    std::function<void()> act; // posted, so that a modal showing it starts runs freely
     std::function<bool()> done;
 };
 
@@ -93,7 +93,8 @@ int main(int, char **argv)
              return popup && popup != g_firstMenu && shownOnScreen(popup);
          }},
         {"menus closed", [] { clickTitle(-1); }, [] { return !QApplication::activePopupWidget(); }},
-        {"text in the grid", [] {
+        {"text in the grid",
+         [] {
              // Where an activation would have put the focus.
              Form1->StringGrid1->setFocus();
              for (const Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_Return})

@@ -24,13 +24,18 @@ void BitBtnPlacementTest::bitBtnPlacement_data()
     QTest::addColumn<bool>("down");
     QTest::addColumn<QPoint>("glyph");
     QTest::addColumn<QPoint>("text");
-    QTest::newRow("the about box's OK") << QSize(77, 27) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(39, 7);
+    QTest::newRow("the about box's OK") << QSize(77, 27) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 5)
+                                        << QPoint(39, 7);
     QTest::newRow("held down") << QSize(77, 27) << QSize(18, 13) << 2 << -1 << true << QPoint(4, 6) << QPoint(40, 8);
-    QTest::newRow("odd room rounds down") << QSize(77, 27) << QSize(17, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(40, 7);
-    QTest::newRow("caption wider than the room: the gap goes negative") << QSize(77, 27) << QSize(70, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(14, 7);
+    QTest::newRow("odd room rounds down")
+        << QSize(77, 27) << QSize(17, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(40, 7);
+    QTest::newRow("caption wider than the room: the gap goes negative")
+        << QSize(77, 27) << QSize(70, 13) << 2 << -1 << false << QPoint(3, 5) << QPoint(14, 7);
     QTest::newRow("fixed spacing") << QSize(77, 27) << QSize(18, 13) << 2 << 4 << false << QPoint(3, 5) << QPoint(25, 7);
-    QTest::newRow("a pixel lower: the glyph rises, the caption keeps its place") << QSize(77, 26) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 4) << QPoint(39, 7);
-    QTest::newRow("larger margin") << QSize(77, 27) << QSize(18, 13) << 10 << -1 << false << QPoint(11, 5) << QPoint(43, 7);
+    QTest::newRow("a pixel lower: the glyph rises, the caption keeps its place")
+        << QSize(77, 26) << QSize(18, 13) << 2 << -1 << false << QPoint(3, 4) << QPoint(39, 7);
+    QTest::newRow("larger margin") << QSize(77, 27) << QSize(18, 13) << 10 << -1 << false << QPoint(11, 5)
+                                   << QPoint(43, 7);
 }
 
 void BitBtnPlacementTest::bitBtnPlacement()

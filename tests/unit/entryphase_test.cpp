@@ -34,7 +34,8 @@ void EntryPhaseTest::phaseAfter_data()
     QTest::newRow("removed with the owner shown") << P::OwnerShown << S::Remove << P::Removed;
     QTest::newRow("removed at teardown") << P::OwnerManaged << S::Remove << P::Removed;
     QTest::newRow("a picture before the decision changes nothing") << P::Undecided << S::Painted << P::Undecided;
-    QTest::newRow("taken in before shown changes nothing") << P::WaitingForPaint << S::OwnerTakenIn << P::WaitingForPaint;
+    QTest::newRow("taken in before shown changes nothing")
+        << P::WaitingForPaint << S::OwnerTakenIn << P::WaitingForPaint;
     QTest::newRow("a second look at the support changes nothing") << P::OwnerShown << S::Unsupported << P::OwnerShown;
     QTest::newRow("a later picture changes nothing") << P::OwnerManaged << S::Painted << P::OwnerManaged;
     QTest::newRow("removed stays removed") << P::Removed << S::Supported << P::Removed;
@@ -58,10 +59,8 @@ void EntryPhaseTest::whatEachPhaseFollows()
         bool ownerShown;
     };
     const Row rows[] = {
-        {EntryPhase::Undecided, false, false},
-        {EntryPhase::WaitingForPaint, true, false},
-        {EntryPhase::OwnerShown, true, true},
-        {EntryPhase::OwnerManaged, true, true},
+        {EntryPhase::Undecided, false, false}, {EntryPhase::WaitingForPaint, true, false},
+        {EntryPhase::OwnerShown, true, true},  {EntryPhase::OwnerManaged, true, true},
         {EntryPhase::Removed, false, false},
     };
     for (const Row &row : rows) {

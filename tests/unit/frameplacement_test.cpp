@@ -66,14 +66,14 @@ void FramePlacementTest::centredTopLeft_data()
     QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QPoint>("topLeft");
     QTest::newRow("no frame") << QSize(1024, 768) << QSize(300, 100) << QMargins() << QPoint(362, 334);
-    QTest::newRow("the frame counts in the outer size") << QSize(1024, 768) << QSize(300, 100) << titledFrame
-                                                        << QPoint(358, 320);
-    QTest::newRow("an odd remainder rounds towards the top left") << QSize(1024, 768) << QSize(301, 101) << QMargins()
-                                                                  << QPoint(361, 333);
-    QTest::newRow("wider than the screen: at its left edge") << QSize(640, 480) << QSize(700, 100) << QMargins()
-                                                             << QPoint(0, 190);
-    QTest::newRow("taller than the screen: at its top") << QSize(640, 480) << QSize(100, 470) << titledFrame
-                                                        << QPoint(266, 0);
+    QTest::newRow("the frame counts in the outer size")
+        << QSize(1024, 768) << QSize(300, 100) << titledFrame << QPoint(358, 320);
+    QTest::newRow("an odd remainder rounds towards the top left")
+        << QSize(1024, 768) << QSize(301, 101) << QMargins() << QPoint(361, 333);
+    QTest::newRow("wider than the screen: at its left edge")
+        << QSize(640, 480) << QSize(700, 100) << QMargins() << QPoint(0, 190);
+    QTest::newRow("taller than the screen: at its top")
+        << QSize(640, 480) << QSize(100, 470) << titledFrame << QPoint(266, 0);
 }
 
 void FramePlacementTest::centredTopLeft()
@@ -103,8 +103,8 @@ void FramePlacementTest::fitted_data()
         << Phase::Announced << titledFrame << FrameSource::Own << titledFrame << Phase::Announced << titledFrame;
     QTest::newRow("no frame while the announced one waits for the framing")
         << Phase::Announced << titledFrame << FrameSource::None << QMargins() << Phase::Announced << titledFrame;
-    QTest::newRow("fitted anew without a frame") << Phase::Placed << QMargins() << FrameSource::None << QMargins()
-                                                 << Phase::Unplaced << QMargins();
+    QTest::newRow("fitted anew without a frame")
+        << Phase::Placed << QMargins() << FrameSource::None << QMargins() << Phase::Unplaced << QMargins();
 }
 
 void FramePlacementTest::fitted()
@@ -115,7 +115,7 @@ void FramePlacementTest::fitted()
     QFETCH(QMargins, frame);
     QFETCH(Phase, after);
     QFETCH(QMargins, afterAssumed);
-    const State next = frameplacement::fitted(State{before, assumed}, source, frame);
+    const State next = frameplacement::fitted(State {before, assumed}, source, frame);
     QCOMPARE(next.phase, after);
     QCOMPARE(next.assumed, afterAssumed);
 }
@@ -145,8 +145,8 @@ void FramePlacementTest::frameKnown_data()
         << Phase::Borrowed << unevenFrame << true << true << Phase::Placed << true << false << true;
     QTest::newRow("a dialog not placed by a frame: nothing waits")
         << Phase::Unplaced << QMargins() << false << false << Phase::Unplaced << false << false << false;
-    QTest::newRow("placed: nothing waits") << Phase::Placed << QMargins() << true << false << Phase::Placed << false
-                                           << false << false;
+    QTest::newRow("placed: nothing waits")
+        << Phase::Placed << QMargins() << true << false << Phase::Placed << false << false << false;
     QTest::newRow("shown before: nothing waits")
         << Phase::ShownBefore << QMargins() << false << false << Phase::ShownBefore << false << false << false;
 }
@@ -161,7 +161,7 @@ void FramePlacementTest::frameKnown()
     QFETCH(bool, fit);
     QFETCH(bool, takeServerPlace);
     QFETCH(bool, centreAgain);
-    const State state{before, assumed};
+    const State state {before, assumed};
     QCOMPARE(frameplacement::waitsForFrame(state, storesOuterSize), waits);
     const frameplacement::FrameKnown known = frameplacement::frameKnown(state, titledFrame, storesOuterSize);
     QCOMPARE(known.next.phase, after);
@@ -182,14 +182,14 @@ void FramePlacementTest::showing_data()
     QTest::addColumn<QMargins>("assumed");
     QTest::newRow("first showing, own frame not known: the main window's frame borrowed")
         << Phase::Unplaced << true << false << true << Phase::Borrowed << titledFrame;
-    QTest::newRow("first showing, own frame known") << Phase::Unplaced << true << true << true << Phase::Unplaced
-                                                    << QMargins();
+    QTest::newRow("first showing, own frame known")
+        << Phase::Unplaced << true << true << true << Phase::Unplaced << QMargins();
     QTest::newRow("a showing undone before its frame came: centred again with its own")
         << Phase::Borrowed << true << true << true << Phase::Placed << QMargins();
-    QTest::newRow("shown before: where it was last") << Phase::ShownBefore << true << true << false
-                                                     << Phase::ShownBefore << QMargins();
-    QTest::newRow("placed as designed: never centred") << Phase::Unplaced << false << false << false << Phase::Unplaced
-                                                       << QMargins();
+    QTest::newRow("shown before: where it was last")
+        << Phase::ShownBefore << true << true << false << Phase::ShownBefore << QMargins();
+    QTest::newRow("placed as designed: never centred")
+        << Phase::Unplaced << false << false << false << Phase::Unplaced << QMargins();
 }
 
 void FramePlacementTest::showing()
@@ -200,7 +200,7 @@ void FramePlacementTest::showing()
     QFETCH(bool, centres);
     QFETCH(Phase, afterCentring);
     QFETCH(QMargins, assumed);
-    const State state{before, {}};
+    const State state {before, {}};
     QCOMPARE(frameplacement::centresAtShowing(state, screenCentre), centres);
     if (centres) {
         const State next = frameplacement::centred(state, ownFrameKnown, titledFrame);

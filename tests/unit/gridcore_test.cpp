@@ -64,7 +64,7 @@ CellSet cellsOf(const QList<QRect> &rects)
     for (const QRect &rect : rects) {
         for (int col = rect.left(); col <= rect.right(); ++col) {
             for (int row = rect.top(); row <= rect.bottom(); ++row)
-                cells.insert({ col, row });
+                cells.insert({col, row});
         }
     }
     return cells;
@@ -76,7 +76,7 @@ CellSet cellsOf(const QString &text)
     CellSet cells;
     for (const QString &cell : text.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList parts = cell.split(u',');
-        cells.insert({ parts.at(0).toInt(), parts.at(1).toInt() });
+        cells.insert({parts.at(0).toInt(), parts.at(1).toInt()});
     }
     return cells;
 }
@@ -108,9 +108,8 @@ struct Snapshot
     bool verticalBar = false;
 
     explicit Snapshot(const GridCore &grid)
-        : current(grid.currentCell()), anchor(grid.anchor()), topLeft(grid.topLeftCell()),
-          client(grid.clientSize()), horizontalBar(grid.scrollBarShown(Axis::Horizontal)),
-          verticalBar(grid.scrollBarShown(Axis::Vertical))
+        : current(grid.currentCell()), anchor(grid.anchor()), topLeft(grid.topLeftCell()), client(grid.clientSize()),
+          horizontalBar(grid.scrollBarShown(Axis::Horizontal)), verticalBar(grid.scrollBarShown(Axis::Vertical))
     {
         for (int col = 0; col < grid.count(Axis::Horizontal); ++col)
             widths.append(grid.colWidths(col));
@@ -127,7 +126,7 @@ struct Snapshot
 // Checks that each bar shows exactly when its axis can scroll, and that the view lies in range.
 void verifyBarsMatchRanges(const GridCore &grid, const char *row)
 {
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical }) {
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         const GridAxisLayout layout = grid.AxisLayout(axis);
         QVERIFY2(grid.scrollBarShown(axis) == (layout.maximumFirst > 1),
                  qPrintable(QStringLiteral("%1: %2 bar shown %3 with maximum %4")
@@ -141,8 +140,8 @@ void verifyBarsMatchRanges(const GridCore &grid, const char *row)
 // A row of axisLayout: the grid at a size after some keys, and its layout along one axis.
 struct AxisLayoutRow
 {
-    QSize room{};
-    QString keys{};
+    QSize room {};
+    QString keys {};
     Axis axis = Axis::Horizontal;
     int first = 0;
     int extent = 0;
@@ -261,9 +260,12 @@ void GridCoreTest::startState()
 void GridCoreTest::optionNames()
 {
     const QList<std::pair<QString, GridOption>> known {
-        { "goFixedVertLine", GridOption::goFixedVertLine }, { "goHorzLine", GridOption::goHorzLine },
-        { "goRangeSelect", GridOption::goRangeSelect }, { "goColSizing", GridOption::goColSizing },
-        { "goEditing", GridOption::goEditing }, { "goThumbTracking", GridOption::goThumbTracking },
+        {"goFixedVertLine", GridOption::goFixedVertLine},
+        {"goHorzLine", GridOption::goHorzLine},
+        {"goRangeSelect", GridOption::goRangeSelect},
+        {"goColSizing", GridOption::goColSizing},
+        {"goEditing", GridOption::goEditing},
+        {"goThumbTracking", GridOption::goThumbTracking},
     };
     for (const auto &[name, option] : known) {
         QVERIFY2(gridOptionFromName(name) == option, qPrintable(name));
@@ -277,11 +279,15 @@ void GridCoreTest::optionNames()
 void GridCoreTest::invalidSettings()
 {
     const QList<std::pair<const char *, std::function<void(GridSettings &)>>> rows {
-        { "no data column", [](GridSettings &s) { s.FixedCols = s.ColCount; } },
-        { "no data row", [](GridSettings &s) { s.FixedRows = s.RowCount; } },
-        { "no columns", [](GridSettings &s) { s.ColCount = 0; s.FixedCols = 0; } },
-        { "negative fixed rows", [](GridSettings &s) { s.FixedRows = -1; } },
-        { "negative line width", [](GridSettings &s) { s.GridLineWidth = -1; } },
+        {"no data column", [](GridSettings &s) { s.FixedCols = s.ColCount; }},
+        {"no data row", [](GridSettings &s) { s.FixedRows = s.RowCount; }},
+        {"no columns",
+         [](GridSettings &s) {
+             s.ColCount = 0;
+             s.FixedCols = 0;
+         }},
+        {"negative fixed rows", [](GridSettings &s) { s.FixedRows = -1; }},
+        {"negative line width", [](GridSettings &s) { s.GridLineWidth = -1; }},
     };
     for (const auto &[name, spoil] : rows) {
         GridCore grid = storedGrid();
@@ -316,8 +322,9 @@ void GridCoreTest::lineWidths_data()
     QTest::addColumn<int>("headerColumnEnd");
     QTest::addColumn<int>("headerRowEnd");
 
-    const int all = int(GridOptions(GridOption::goFixedVertLine | GridOption::goFixedHorzLine
-                                    | GridOption::goVertLine | GridOption::goHorzLine).toInt());
+    const int all = int(GridOptions(GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
+                                    | GridOption::goHorzLine)
+                            .toInt());
     QTest::newRow("all four lines") << all << 1 << 1 << 1 << 76 << 17;
     QTest::newRow("fixed vertical line only") << int(GridOption::goFixedVertLine) << 1 << 1 << 0 << 76 << 16;
     QTest::newRow("data vertical line only") << int(GridOption::goVertLine) << 1 << 1 << 0 << 76 << 16;
@@ -354,25 +361,99 @@ void GridCoreTest::axisLayout_data()
     QTest::addColumn<AxisLayoutRow>("row");
     const auto row = [](const char *name, const AxisLayoutRow &layout) { QTest::newRow(name) << layout; };
 
-    row("columns at the stored size", {.room = storedRoom, .axis = Axis::Horizontal,
-        .first = 1, .extent = 768, .fixedEnd = 76, .cellsEnd = 768, .lastFullyVisible = 9, .cut = 10, .maximumFirst = 23});
-    row("rows at the stored size", {.room = storedRoom, .axis = Axis::Vertical,
-        .first = 1, .extent = 485, .fixedEnd = 17, .cellsEnd = 485, .lastFullyVisible = 27, .cut = 28, .maximumFirst = 272});
-    row("columns scrolled to the end", {.room = storedRoom, .keys = "Ctrl+End", .axis = Axis::Horizontal,
-        .first = 23, .extent = 768, .fixedEnd = 76, .cellsEnd = 760, .lastFullyVisible = 31, .cut = -1, .maximumFirst = 23});
-    row("rows scrolled to the end", {.room = storedRoom, .keys = "Ctrl+End", .axis = Axis::Vertical,
-        .first = 272, .extent = 485, .fixedEnd = 17, .cellsEnd = 476, .lastFullyVisible = 298, .cut = -1, .maximumFirst = 272});
-    row("columns with room for all", {.room = QSize(2500, 6000), .axis = Axis::Horizontal,
-        .first = 1, .extent = 2500, .fixedEnd = 76, .cellsEnd = 2432, .lastFullyVisible = 31, .cut = -1, .maximumFirst = 1});
-    row("rows with room for all", {.room = QSize(2500, 6000), .axis = Axis::Vertical,
-        .first = 1, .extent = 6000, .fixedEnd = 17, .cellsEnd = 5083, .lastFullyVisible = 298, .cut = -1, .maximumFirst = 1});
+    row("columns at the stored size",
+        {.room = storedRoom,
+         .axis = Axis::Horizontal,
+         .first = 1,
+         .extent = 768,
+         .fixedEnd = 76,
+         .cellsEnd = 768,
+         .lastFullyVisible = 9,
+         .cut = 10,
+         .maximumFirst = 23});
+    row("rows at the stored size",
+        {.room = storedRoom,
+         .axis = Axis::Vertical,
+         .first = 1,
+         .extent = 485,
+         .fixedEnd = 17,
+         .cellsEnd = 485,
+         .lastFullyVisible = 27,
+         .cut = 28,
+         .maximumFirst = 272});
+    row("columns scrolled to the end",
+        {.room = storedRoom,
+         .keys = "Ctrl+End",
+         .axis = Axis::Horizontal,
+         .first = 23,
+         .extent = 768,
+         .fixedEnd = 76,
+         .cellsEnd = 760,
+         .lastFullyVisible = 31,
+         .cut = -1,
+         .maximumFirst = 23});
+    row("rows scrolled to the end",
+        {.room = storedRoom,
+         .keys = "Ctrl+End",
+         .axis = Axis::Vertical,
+         .first = 272,
+         .extent = 485,
+         .fixedEnd = 17,
+         .cellsEnd = 476,
+         .lastFullyVisible = 298,
+         .cut = -1,
+         .maximumFirst = 272});
+    row("columns with room for all",
+        {.room = QSize(2500, 6000),
+         .axis = Axis::Horizontal,
+         .first = 1,
+         .extent = 2500,
+         .fixedEnd = 76,
+         .cellsEnd = 2432,
+         .lastFullyVisible = 31,
+         .cut = -1,
+         .maximumFirst = 1});
+    row("rows with room for all",
+        {.room = QSize(2500, 6000),
+         .axis = Axis::Vertical,
+         .first = 1,
+         .extent = 6000,
+         .fixedEnd = 17,
+         .cellsEnd = 5083,
+         .lastFullyVisible = 298,
+         .cut = -1,
+         .maximumFirst = 1});
     // Nine columns take 76 + 9 x 76 = 760 pixels; the last line may fall outside the client area.
-    row("last line just outside", {.room = QSize(759 + 16, 501), .axis = Axis::Horizontal,
-        .first = 1, .extent = 759, .fixedEnd = 76, .cellsEnd = 759, .lastFullyVisible = 9, .cut = 10, .maximumFirst = 23});
-    row("one pixel too narrow", {.room = QSize(758 + 16, 501), .axis = Axis::Horizontal,
-        .first = 1, .extent = 758, .fixedEnd = 76, .cellsEnd = 758, .lastFullyVisible = 8, .cut = 9, .maximumFirst = 24});
-    row("first column itself cut", {.room = QSize(100 + 16, 501), .axis = Axis::Horizontal,
-        .first = 1, .extent = 100, .fixedEnd = 76, .cellsEnd = 100, .lastFullyVisible = 1, .cut = 1, .maximumFirst = 31});
+    row("last line just outside",
+        {.room = QSize(759 + 16, 501),
+         .axis = Axis::Horizontal,
+         .first = 1,
+         .extent = 759,
+         .fixedEnd = 76,
+         .cellsEnd = 759,
+         .lastFullyVisible = 9,
+         .cut = 10,
+         .maximumFirst = 23});
+    row("one pixel too narrow",
+        {.room = QSize(758 + 16, 501),
+         .axis = Axis::Horizontal,
+         .first = 1,
+         .extent = 758,
+         .fixedEnd = 76,
+         .cellsEnd = 758,
+         .lastFullyVisible = 8,
+         .cut = 9,
+         .maximumFirst = 24});
+    row("first column itself cut",
+        {.room = QSize(100 + 16, 501),
+         .axis = Axis::Horizontal,
+         .first = 1,
+         .extent = 100,
+         .fixedEnd = 76,
+         .cellsEnd = 100,
+         .lastFullyVisible = 1,
+         .cut = 1,
+         .maximumFirst = 31});
 }
 
 void GridCoreTest::axisLayout()
@@ -409,9 +490,12 @@ void GridCoreTest::cellAtPoint_data()
     QTest::newRow("header row over column 3") << storedRoom << QPoint(1, 1) << QPoint(230, 5) << QPoint(3, 0);
     QTest::newRow("scrolled: first data pixel") << storedRoom << QPoint(5, 3) << QPoint(76, 17) << QPoint(5, 3);
     QTest::newRow("scrolled: header column") << storedRoom << QPoint(5, 3) << QPoint(75, 40) << QPoint(0, 4);
-    QTest::newRow("room for all: last cell's lines") << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2431, 5082) << QPoint(31, 298);
-    QTest::newRow("room for all: past the last cell") << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2432, 5083) << QPoint(-1, -1);
-    QTest::newRow("room for all: past the last column only") << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2432, 20) << QPoint(-1, 1);
+    QTest::newRow("room for all: last cell's lines")
+        << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2431, 5082) << QPoint(31, 298);
+    QTest::newRow("room for all: past the last cell")
+        << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2432, 5083) << QPoint(-1, -1);
+    QTest::newRow("room for all: past the last column only")
+        << QSize(2500, 6000) << QPoint(1, 1) << QPoint(2432, 20) << QPoint(-1, 1);
 }
 
 void GridCoreTest::cellAtPoint()
@@ -465,8 +549,10 @@ void GridCoreTest::cellsArea_data()
     QTest::addColumn<QRect>("area");
 
     QTest::newRow("a selection in view") << QRect(QPoint(1, 1), QPoint(2, 3)) << QRect(QPoint(76, 17), QPoint(226, 66));
-    QTest::newRow("a row across the edge") << QRect(QPoint(8, 1), QPoint(12, 1)) << QRect(QPoint(608, 17), QPoint(767, 32));
-    QTest::newRow("a column from the header on") << QRect(QPoint(2, 0), QPoint(2, 298)) << QRect(QPoint(152, 0), QPoint(226, 484));
+    QTest::newRow("a row across the edge")
+        << QRect(QPoint(8, 1), QPoint(12, 1)) << QRect(QPoint(608, 17), QPoint(767, 32));
+    QTest::newRow("a column from the header on")
+        << QRect(QPoint(2, 0), QPoint(2, 298)) << QRect(QPoint(152, 0), QPoint(226, 484));
     QTest::newRow("wholly past the edge") << QRect(QPoint(11, 1), QPoint(20, 5)) << QRect();
 }
 
@@ -488,13 +574,10 @@ void GridCoreTest::cellStore()
         bool changed;
     };
     const Step steps[] = {
-        { "new text", QPoint(3, 4), "Grüessech", true },
-        { "the same text again", QPoint(3, 4), "Grüessech", false },
-        { "another text", QPoint(3, 4), "Merci", true },
-        { "emptied", QPoint(3, 4), "", true },
-        { "empty on empty", QPoint(3, 4), "", false },
-        { "a line break", QPoint(31, 298), "a\nb", true },
-        { "a header cell", QPoint(0, 0), "x", true },
+        {"new text", QPoint(3, 4), "Grüessech", true}, {"the same text again", QPoint(3, 4), "Grüessech", false},
+        {"another text", QPoint(3, 4), "Merci", true}, {"emptied", QPoint(3, 4), "", true},
+        {"empty on empty", QPoint(3, 4), "", false},   {"a line break", QPoint(31, 298), "a\nb", true},
+        {"a header cell", QPoint(0, 0), "x", true},
     };
     for (const Step &step : steps) {
         QVERIFY2(grid.SetCellText(step.cell.x(), step.cell.y(), step.text) == step.changed, step.name);
@@ -510,11 +593,11 @@ void GridCoreTest::editorForms()
 {
     using F = EditorForm;
     using Op = EditorOperation;
-    const EditorSituation inView { .cellInView = true, .activeControl = true };
-    const EditorSituation outOfSight { .cellInView = false, .activeControl = true };
+    const EditorSituation inView {.cellInView = true, .activeControl = true};
+    const EditorSituation outOfSight {.cellInView = false, .activeControl = true};
     // The menu bar has the keys in its keyboard mode, or another control has the focus.
-    const EditorSituation keysElsewhere { .cellInView = true, .activeControl = false };
-    const EditorSituation keysElsewhereOutOfSight { .cellInView = false, .activeControl = false };
+    const EditorSituation keysElsewhere {.cellInView = true, .activeControl = false};
+    const EditorSituation keysElsewhereOutOfSight {.cellInView = false, .activeControl = false};
     struct Row
     {
         const char *name;
@@ -524,37 +607,44 @@ void GridCoreTest::editorForms()
         F to;
     };
     const Row rows[] = {
-        { "idle to editing: Enter, F2, Backspace, a character or a left press on the current cell",
-          F::Idle, Op::Open, inView, F::Editing },
-        { "editing to idle: Enter in the editor or a move of the current cell", F::Editing, Op::Close, inView, F::Idle },
-        { "editing to suspended: a mouse press on the grid", F::Editing, Op::StoreAndHide, inView, F::Suspended },
-        { "out of view to suspended: a mouse press on the grid", F::OutOfView, Op::StoreAndHide, outOfSight, F::Suspended },
-        { "suspended to idle: a left press on another data cell, after the press stored and hid the editor",
-          F::Suspended, Op::Close, inView, F::Idle },
-        { "suspended to editing: the release, a changed size, the focus regained or the view moved with the cell in sight",
-          F::Suspended, Op::Refresh, inView, F::Editing },
-        { "suspended to editing: F2, Backspace, a character or a left press on the current cell",
-          F::Suspended, Op::Open, inView, F::Editing },
-        { "suspended to out of view: the view moved with the cell out of sight", F::Suspended, Op::Refresh, outOfSight, F::OutOfView },
-        { "suspended to idle: Enter or a move of the current cell", F::Suspended, Op::Close, inView, F::Idle },
-        { "editing to out of view: the view moved", F::Editing, Op::Refresh, outOfSight, F::OutOfView },
-        { "out of view to editing: the view moved", F::OutOfView, Op::Refresh, inView, F::Editing },
-        { "out of view to idle: Enter in the grid or a move of the current cell", F::OutOfView, Op::Close, outOfSight, F::Idle },
-        { "out of view stays: a character typed while the cell is out of sight", F::OutOfView, Op::Open, outOfSight, F::OutOfView },
-        { "idle stays: a release or a move of the view", F::Idle, Op::Refresh, inView, F::Idle },
-        { "idle stays: a mouse press", F::Idle, Op::StoreAndHide, inView, F::Idle },
-        { "idle stays: a move of the current cell", F::Idle, Op::Close, inView, F::Idle },
-        { "suspended stays: a press during a press", F::Suspended, Op::StoreAndHide, inView, F::Suspended },
-        { "suspended waits for the grid's focus", F::Suspended, Op::Refresh, keysElsewhere, F::Suspended },
-        { "opened while the keys are elsewhere, the editor waits unbound", F::Idle, Op::Open, keysElsewhere, F::Suspended },
-        { "a bound editor follows its cell out of sight while the keys are elsewhere",
-          F::Editing, Op::Refresh, keysElsewhereOutOfSight, F::OutOfView },
-        { "a bound editor follows its cell into sight while the keys are elsewhere",
-          F::OutOfView, Op::Refresh, keysElsewhere, F::Editing },
+        {"idle to editing: Enter, F2, Backspace, a character or a left press on the current cell", F::Idle, Op::Open,
+         inView, F::Editing},
+        {"editing to idle: Enter in the editor or a move of the current cell", F::Editing, Op::Close, inView, F::Idle},
+        {"editing to suspended: a mouse press on the grid", F::Editing, Op::StoreAndHide, inView, F::Suspended},
+        {"out of view to suspended: a mouse press on the grid", F::OutOfView, Op::StoreAndHide, outOfSight, F::Suspended},
+        {"suspended to idle: a left press on another data cell, after the press stored and hid the editor",
+         F::Suspended, Op::Close, inView, F::Idle},
+        {"suspended to editing: the release, a changed size, the focus regained or the view moved with the cell in "
+         "sight",
+         F::Suspended, Op::Refresh, inView, F::Editing},
+        {"suspended to editing: F2, Backspace, a character or a left press on the current cell", F::Suspended, Op::Open,
+         inView, F::Editing},
+        {"suspended to out of view: the view moved with the cell out of sight", F::Suspended, Op::Refresh, outOfSight,
+         F::OutOfView},
+        {"suspended to idle: Enter or a move of the current cell", F::Suspended, Op::Close, inView, F::Idle},
+        {"editing to out of view: the view moved", F::Editing, Op::Refresh, outOfSight, F::OutOfView},
+        {"out of view to editing: the view moved", F::OutOfView, Op::Refresh, inView, F::Editing},
+        {"out of view to idle: Enter in the grid or a move of the current cell", F::OutOfView, Op::Close, outOfSight,
+         F::Idle},
+        {"out of view stays: a character typed while the cell is out of sight", F::OutOfView, Op::Open, outOfSight,
+         F::OutOfView},
+        {"idle stays: a release or a move of the view", F::Idle, Op::Refresh, inView, F::Idle},
+        {"idle stays: a mouse press", F::Idle, Op::StoreAndHide, inView, F::Idle},
+        {"idle stays: a move of the current cell", F::Idle, Op::Close, inView, F::Idle},
+        {"suspended stays: a press during a press", F::Suspended, Op::StoreAndHide, inView, F::Suspended},
+        {"suspended waits for the grid's focus", F::Suspended, Op::Refresh, keysElsewhere, F::Suspended},
+        {"opened while the keys are elsewhere, the editor waits unbound", F::Idle, Op::Open, keysElsewhere, F::Suspended},
+        {"a bound editor follows its cell out of sight while the keys are elsewhere", F::Editing, Op::Refresh,
+         keysElsewhereOutOfSight, F::OutOfView},
+        {"a bound editor follows its cell into sight while the keys are elsewhere", F::OutOfView, Op::Refresh,
+         keysElsewhere, F::Editing},
     };
     for (const Row &row : rows) {
         const F to = editorFormAfter(row.from, row.operation, row.situation);
-        QVERIFY2(to == row.to, qPrintable(QStringLiteral("%1: form %2, expected %3").arg(QLatin1String(row.name)).arg(int(to)).arg(int(row.to))));
+        QVERIFY2(
+            to == row.to,
+            qPrintable(
+                QStringLiteral("%1: form %2, expected %3").arg(QLatin1String(row.name)).arg(int(to)).arg(int(row.to))));
     }
 }
 
@@ -570,30 +660,45 @@ void GridCoreTest::navigation_data()
     QTest::newRow("PgDn twice") << "PgDn*2" << QPoint(1, 53) << QPoint(1, 53) << QPoint(1, 53);
     QTest::newRow("PgUp after PgDn") << "PgDn PgUp" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
     QTest::newRow("PgDn near the end stops the view") << "PgDn*11" << QPoint(1, 287) << QPoint(1, 287) << QPoint(1, 272);
-    QTest::newRow("PgDn at the end reaches the last row") << "PgDn*12" << QPoint(1, 298) << QPoint(1, 298) << QPoint(1, 272);
+    QTest::newRow("PgDn at the end reaches the last row")
+        << "PgDn*12" << QPoint(1, 298) << QPoint(1, 298) << QPoint(1, 272);
     QTest::newRow("Ctrl+Right moves cell and view by 8") << "Ctrl+Right" << QPoint(9, 1) << QPoint(9, 1) << QPoint(9, 1);
-    QTest::newRow("Ctrl+Right stops the view at 23") << "Ctrl+Right*3" << QPoint(25, 1) << QPoint(25, 1) << QPoint(23, 1);
-    QTest::newRow("Ctrl+Right goes on to column 31") << "Ctrl+Right*4" << QPoint(31, 1) << QPoint(31, 1) << QPoint(23, 1);
-    QTest::newRow("Ctrl+Left after Ctrl+Right") << "Ctrl+Right Ctrl+Left" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("Down in the last fully visible row scrolls one row") << "Ctrl+PgDn Down" << QPoint(1, 28) << QPoint(1, 28) << QPoint(1, 2);
-    QTest::newRow("Right in the last fully visible column scrolls one column") << "Right*9" << QPoint(10, 1) << QPoint(10, 1) << QPoint(2, 1);
+    QTest::newRow("Ctrl+Right stops the view at 23")
+        << "Ctrl+Right*3" << QPoint(25, 1) << QPoint(25, 1) << QPoint(23, 1);
+    QTest::newRow("Ctrl+Right goes on to column 31")
+        << "Ctrl+Right*4" << QPoint(31, 1) << QPoint(31, 1) << QPoint(23, 1);
+    QTest::newRow("Ctrl+Left after Ctrl+Right")
+        << "Ctrl+Right Ctrl+Left" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("Down in the last fully visible row scrolls one row")
+        << "Ctrl+PgDn Down" << QPoint(1, 28) << QPoint(1, 28) << QPoint(1, 2);
+    QTest::newRow("Right in the last fully visible column scrolls one column")
+        << "Right*9" << QPoint(10, 1) << QPoint(10, 1) << QPoint(2, 1);
     QTest::newRow("End") << "End" << QPoint(31, 1) << QPoint(31, 1) << QPoint(23, 1);
     QTest::newRow("Home after End") << "Down End Home" << QPoint(1, 2) << QPoint(1, 2) << QPoint(1, 1);
-    QTest::newRow("Ctrl+End shows the last cell bottom right") << "Ctrl+End" << QPoint(31, 298) << QPoint(31, 298) << QPoint(23, 272);
+    QTest::newRow("Ctrl+End shows the last cell bottom right")
+        << "Ctrl+End" << QPoint(31, 298) << QPoint(31, 298) << QPoint(23, 272);
     QTest::newRow("Ctrl+Home after Ctrl+End") << "Ctrl+End Ctrl+Home" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("Ctrl+PgDn to the last fully visible row") << "Ctrl+PgDn" << QPoint(1, 27) << QPoint(1, 27) << QPoint(1, 1);
-    QTest::newRow("Ctrl+PgUp to the top row") << "PgDn Down*3 Ctrl+PgUp" << QPoint(1, 27) << QPoint(1, 27) << QPoint(1, 27);
+    QTest::newRow("Ctrl+PgDn to the last fully visible row")
+        << "Ctrl+PgDn" << QPoint(1, 27) << QPoint(1, 27) << QPoint(1, 1);
+    QTest::newRow("Ctrl+PgUp to the top row")
+        << "PgDn Down*3 Ctrl+PgUp" << QPoint(1, 27) << QPoint(1, 27) << QPoint(1, 27);
     QTest::newRow("Shift+Down three times") << "Shift+Down*3" << QPoint(1, 4) << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("Right collapses the selection") << "Shift+Down*3 Right" << QPoint(2, 4) << QPoint(2, 4) << QPoint(1, 1);
+    QTest::newRow("Right collapses the selection")
+        << "Shift+Down*3 Right" << QPoint(2, 4) << QPoint(2, 4) << QPoint(1, 1);
     QTest::newRow("Shift+PgDn keeps the anchor") << "Shift+PgDn" << QPoint(1, 27) << QPoint(1, 1) << QPoint(1, 27);
-    QTest::newRow("Ctrl+Shift+End selects to the last cell") << "Ctrl+Shift+End" << QPoint(31, 298) << QPoint(1, 1) << QPoint(23, 272);
-    QTest::newRow("Ctrl+Down twice leaves the current cell") << "Ctrl+Down*2" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 3);
+    QTest::newRow("Ctrl+Shift+End selects to the last cell")
+        << "Ctrl+Shift+End" << QPoint(31, 298) << QPoint(1, 1) << QPoint(23, 272);
+    QTest::newRow("Ctrl+Down twice leaves the current cell")
+        << "Ctrl+Down*2" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 3);
     QTest::newRow("Down after Ctrl+Down twice") << "Ctrl+Down*2 Down" << QPoint(1, 2) << QPoint(1, 2) << QPoint(1, 2);
-    QTest::newRow("Ctrl+Up moves the view back") << "Ctrl+Down*2 Ctrl+Up" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 2);
-    QTest::newRow("Ctrl+Shift+Down leaves the selection") << "Shift+Down Ctrl+Shift+Down" << QPoint(1, 2) << QPoint(1, 1) << QPoint(1, 2);
+    QTest::newRow("Ctrl+Up moves the view back")
+        << "Ctrl+Down*2 Ctrl+Up" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 2);
+    QTest::newRow("Ctrl+Shift+Down leaves the selection")
+        << "Shift+Down Ctrl+Shift+Down" << QPoint(1, 2) << QPoint(1, 1) << QPoint(1, 2);
     QTest::newRow("Alt changes no move") << "Alt+Down Alt+Right" << QPoint(2, 2) << QPoint(2, 2) << QPoint(1, 1);
     QTest::newRow("Alt+Shift stretches like Shift") << "Alt+Shift+Right" << QPoint(2, 1) << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("Ctrl+Alt+Right jumps like Ctrl+Right") << "Ctrl+Alt+Right" << QPoint(9, 1) << QPoint(9, 1) << QPoint(9, 1);
+    QTest::newRow("Ctrl+Alt+Right jumps like Ctrl+Right")
+        << "Ctrl+Alt+Right" << QPoint(9, 1) << QPoint(9, 1) << QPoint(9, 1);
 }
 
 void GridCoreTest::navigation()
@@ -627,23 +732,40 @@ void GridCoreTest::edgesChangeNothing_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("Up in row 1") << "" << "Up";
-    QTest::newRow("Shift+Up in row 1") << "" << "Shift+Up";
-    QTest::newRow("Left in column 1") << "" << "Left";
-    QTest::newRow("Home in column 1") << "" << "Home";
-    QTest::newRow("Ctrl+Home at the start") << "" << "Ctrl+Home";
-    QTest::newRow("PgUp at the start") << "" << "PgUp";
-    QTest::newRow("Ctrl+PgUp in the top row") << "" << "Ctrl+PgUp";
-    QTest::newRow("Ctrl+Up with the view at the top") << "" << "Ctrl+Up";
-    QTest::newRow("Ctrl+Left at the start") << "" << "Ctrl+Left";
-    QTest::newRow("Down in row 298") << "Ctrl+End" << "Down";
-    QTest::newRow("Right in column 31") << "Ctrl+End" << "Right";
-    QTest::newRow("End in column 31") << "Ctrl+End" << "End";
-    QTest::newRow("Ctrl+End at the last cell") << "Ctrl+End" << "Ctrl+End";
-    QTest::newRow("PgDn at the end") << "Ctrl+End" << "PgDn";
-    QTest::newRow("Ctrl+PgDn in the last row") << "Ctrl+End" << "Ctrl+PgDn";
-    QTest::newRow("Ctrl+Down with the view at the bottom") << "Ctrl+End" << "Ctrl+Down";
-    QTest::newRow("Ctrl+Right at the end") << "Ctrl+End" << "Ctrl+Right";
+    QTest::newRow("Up in row 1") << ""
+                                 << "Up";
+    QTest::newRow("Shift+Up in row 1") << ""
+                                       << "Shift+Up";
+    QTest::newRow("Left in column 1") << ""
+                                      << "Left";
+    QTest::newRow("Home in column 1") << ""
+                                      << "Home";
+    QTest::newRow("Ctrl+Home at the start") << ""
+                                            << "Ctrl+Home";
+    QTest::newRow("PgUp at the start") << ""
+                                       << "PgUp";
+    QTest::newRow("Ctrl+PgUp in the top row") << ""
+                                              << "Ctrl+PgUp";
+    QTest::newRow("Ctrl+Up with the view at the top") << ""
+                                                      << "Ctrl+Up";
+    QTest::newRow("Ctrl+Left at the start") << ""
+                                            << "Ctrl+Left";
+    QTest::newRow("Down in row 298") << "Ctrl+End"
+                                     << "Down";
+    QTest::newRow("Right in column 31") << "Ctrl+End"
+                                        << "Right";
+    QTest::newRow("End in column 31") << "Ctrl+End"
+                                      << "End";
+    QTest::newRow("Ctrl+End at the last cell") << "Ctrl+End"
+                                               << "Ctrl+End";
+    QTest::newRow("PgDn at the end") << "Ctrl+End"
+                                     << "PgDn";
+    QTest::newRow("Ctrl+PgDn in the last row") << "Ctrl+End"
+                                               << "Ctrl+PgDn";
+    QTest::newRow("Ctrl+Down with the view at the bottom") << "Ctrl+End"
+                                                           << "Ctrl+Down";
+    QTest::newRow("Ctrl+Right at the end") << "Ctrl+End"
+                                           << "Ctrl+Right";
 }
 
 void GridCoreTest::edgesChangeNothing()
@@ -666,8 +788,8 @@ void GridCoreTest::edgesChangeNothing()
 void GridCoreTest::otherKeysAreNotMoves_data()
 {
     QTest::addColumn<QString>("key");
-    for (const char *key : { "Tab", "Backtab", "Shift+Tab", "Esc", "Del", "Ins", "F2", "Enter", "KeypadEnter",
-                             "Space", "A", "Ctrl+A", "Backspace" })
+    for (const char *key : {"Tab", "Backtab", "Shift+Tab", "Esc", "Del", "Ins", "F2", "Enter", "KeypadEnter", "Space",
+                            "A", "Ctrl+A", "Backspace"})
         QTest::newRow(key) << key;
 }
 
@@ -706,13 +828,27 @@ void GridCoreTest::repaintOnlyChangedCells_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("cells");
 
-    QTest::newRow("Right") << "" << "Right" << "1,1 2,1";
-    QTest::newRow("stretching by a row") << "Shift+Down" << "Shift+Down" << "1,2 1,3";
-    QTest::newRow("shrinking by a row") << "Shift+Down*2" << "Shift+Up" << "1,2 1,3";
-    QTest::newRow("stretching sideways") << "Shift+Down*2" << "Shift+Right" << "2,1 2,2 2,3 1,3";
-    QTest::newRow("collapsing the selection") << "Shift+Down*3" << "Right" << "1,1 1,2 1,3 1,4 2,4";
-    QTest::newRow("moving the view only") << "" << "Ctrl+Down" << "";
-    QTest::newRow("moving cell and view") << "" << "PgDn" << "1,1 1,27";
+    QTest::newRow("Right") << ""
+                           << "Right"
+                           << "1,1 2,1";
+    QTest::newRow("stretching by a row") << "Shift+Down"
+                                         << "Shift+Down"
+                                         << "1,2 1,3";
+    QTest::newRow("shrinking by a row") << "Shift+Down*2"
+                                        << "Shift+Up"
+                                        << "1,2 1,3";
+    QTest::newRow("stretching sideways") << "Shift+Down*2"
+                                         << "Shift+Right"
+                                         << "2,1 2,2 2,3 1,3";
+    QTest::newRow("collapsing the selection") << "Shift+Down*3"
+                                              << "Right"
+                                              << "1,1 1,2 1,3 1,4 2,4";
+    QTest::newRow("moving the view only") << ""
+                                          << "Ctrl+Down"
+                                          << "";
+    QTest::newRow("moving cell and view") << ""
+                                          << "PgDn"
+                                          << "1,1 1,27";
 }
 
 void GridCoreTest::repaintOnlyChangedCells()
@@ -735,8 +871,10 @@ void GridCoreTest::clickScrollsCellIntoView_data()
     QTest::addColumn<QPoint>("topLeft");
     QTest::addColumn<QPoint>("pixelShift");
 
-    QTest::newRow("column 10 becomes the last fully visible") << QPoint(1, 1) << QPoint(10, 1) << QPoint(2, 1) << QPoint(-76, 0);
-    QTest::newRow("row 28 becomes the last fully visible") << QPoint(1, 1) << QPoint(1, 28) << QPoint(1, 2) << QPoint(0, -17);
+    QTest::newRow("column 10 becomes the last fully visible")
+        << QPoint(1, 1) << QPoint(10, 1) << QPoint(2, 1) << QPoint(-76, 0);
+    QTest::newRow("row 28 becomes the last fully visible")
+        << QPoint(1, 1) << QPoint(1, 28) << QPoint(1, 2) << QPoint(0, -17);
     QTest::newRow("the cut corner cell") << QPoint(1, 1) << QPoint(10, 28) << QPoint(2, 2) << QPoint(-76, -17);
     QTest::newRow("a fully visible cell") << QPoint(1, 1) << QPoint(9, 27) << QPoint(1, 1) << QPoint(0, 0);
     QTest::newRow("a cell left of the view") << QPoint(5, 1) << QPoint(1, 1) << QPoint(1, 1) << QPoint(304, 0);
@@ -838,22 +976,29 @@ void GridCoreTest::scrollActions_data()
     row("page left from the end", {.axis = columns, .first = 23, .action = A::PageBack, .result = 15});
     row("page left to the start", {.axis = columns, .first = 9, .action = A::PageBack, .result = 1});
     row("page left near the start", {.axis = columns, .first = 5, .action = A::PageBack, .result = 1});
-    row("page left past a column wider than the view", {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageBack, .result = 4});
-    row("page right past a column wider than the view", {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageForward, .result = 6});
+    row("page left past a column wider than the view",
+        {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageBack, .result = 4});
+    row("page right past a column wider than the view",
+        {.axis = columns, .widenedColumn = 5, .first = 5, .action = A::PageForward, .result = 6});
     row("to the left edge", {.axis = columns, .first = 17, .action = A::ToStart, .result = 1});
     row("to the right edge", {.axis = columns, .first = 1, .action = A::ToEnd, .result = 23});
-    row("box released in the middle", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 64, .result = 12});
-    row("box released at the end", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 127, .result = 23});
+    row("box released in the middle",
+        {.axis = columns, .first = 1, .action = A::ToPosition, .position = 64, .result = 12});
+    row("box released at the end",
+        {.axis = columns, .first = 1, .action = A::ToPosition, .position = 127, .result = 23});
     row("box released at the start", {.axis = columns, .first = 12, .action = A::ToPosition, .result = 1});
-    row("box released just past a half step", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 3, .result = 2});
-    row("box released short of a half step", {.axis = columns, .first = 1, .action = A::ToPosition, .position = 2, .result = 1});
+    row("box released just past a half step",
+        {.axis = columns, .first = 1, .action = A::ToPosition, .position = 3, .result = 2});
+    row("box released short of a half step",
+        {.axis = columns, .first = 1, .action = A::ToPosition, .position = 2, .result = 1});
     row("page down", {.axis = rows, .first = 1, .action = A::PageForward, .result = 27});
     row("page up from the end", {.axis = rows, .first = 272, .action = A::PageBack, .result = 246});
     row("line down at the end", {.axis = rows, .first = 272, .action = A::LineForward, .result = 272});
     row("line up", {.axis = rows, .first = 100, .action = A::LineBack, .result = 99});
     row("to the bottom", {.axis = rows, .first = 1, .action = A::ToEnd, .result = 272});
     row("to the top", {.axis = rows, .first = 100, .action = A::ToStart, .result = 1});
-    row("box released in the middle of the rows", {.axis = rows, .first = 1, .action = A::ToPosition, .position = 64, .result = 138});
+    row("box released in the middle of the rows",
+        {.axis = rows, .first = 1, .action = A::ToPosition, .position = 64, .result = 138});
 }
 
 void GridCoreTest::scrollActions()
@@ -895,10 +1040,14 @@ void GridCoreTest::scrollRanges_data()
     QTest::newRow("wide enough for all columns") << QSize(2500, 501) << false << true << QSize(2484, 501);
     QTest::newRow("tall enough for all rows") << QSize(784, 6000) << true << false << QSize(784, 5984);
     QTest::newRow("room for everything") << QSize(2500, 6000) << false << false << QSize(2500, 6000);
-    QTest::newRow("the vertical bar makes the horizontal one needed") << QSize(2440, 501) << true << true << QSize(2424, 485);
-    QTest::newRow("the horizontal bar makes the vertical one needed") << QSize(784, 5090) << true << true << QSize(768, 5074);
-    QTest::newRow("columns fit exactly beside the vertical bar") << QSize(2447, 501) << false << true << QSize(2431, 501);
-    QTest::newRow("columns one pixel short beside the vertical bar") << QSize(2446, 501) << true << true << QSize(2430, 485);
+    QTest::newRow("the vertical bar makes the horizontal one needed")
+        << QSize(2440, 501) << true << true << QSize(2424, 485);
+    QTest::newRow("the horizontal bar makes the vertical one needed")
+        << QSize(784, 5090) << true << true << QSize(768, 5074);
+    QTest::newRow("columns fit exactly beside the vertical bar")
+        << QSize(2447, 501) << false << true << QSize(2431, 501);
+    QTest::newRow("columns one pixel short beside the vertical bar")
+        << QSize(2446, 501) << true << true << QSize(2430, 485);
     QTest::newRow("rows fit exactly") << QSize(2500, 5082) << false << false << QSize(2500, 5082);
     QTest::newRow("rows one pixel short") << QSize(2500, 5081) << false << true << QSize(2484, 5081);
     QTest::newRow("no room at all") << QSize(0, 0) << true << true << QSize(0, 0);
@@ -1019,27 +1168,27 @@ void GridCoreTest::indexErrorsChangeNothing()
 {
     const QString message = QStringLiteral("Gitterindex außerhalb des zulässigen Bereichs");
     const QList<std::pair<const char *, std::function<void(GridCore &)>>> rows {
-        { "CellText, column -1", [](GridCore &g) { g.CellText(-1, 1); } },
-        { "CellText, column 32", [](GridCore &g) { g.CellText(32, 1); } },
-        { "CellText, row -1", [](GridCore &g) { g.CellText(1, -1); } },
-        { "CellText, row 299", [](GridCore &g) { g.CellText(1, 299); } },
-        { "SetCellText, column 32", [](GridCore &g) { g.SetCellText(32, 5, "x"); } },
-        { "SetCellText, row 299", [](GridCore &g) { g.SetCellText(5, 299, "x"); } },
-        { "CellArea, column -1", [](GridCore &g) { g.CellArea(-1, 0); } },
-        { "CellArea, row 299", [](GridCore &g) { g.CellArea(0, 299); } },
-        { "SetCurrentCell, column 32", [](GridCore &g) { g.SetCurrentCell(32, 5, false); } },
-        { "SetCurrentCell, row -1", [](GridCore &g) { g.SetCurrentCell(5, -1, false); } },
-        { "SetCurrentCell keeping the anchor, row 299", [](GridCore &g) { g.SetCurrentCell(5, 299, true); } },
-        { "SetCurrentCell on a header cell", [](GridCore &g) { g.SetCurrentCell(0, 5, false); } },
-        { "ScrollCellIntoView, column 32", [](GridCore &g) { g.ScrollCellIntoView(32, 1); } },
-        { "ScrollCellIntoView, row -1", [](GridCore &g) { g.ScrollCellIntoView(1, -1); } },
-        { "SetTopLeftCell, column -1", [](GridCore &g) { g.SetTopLeftCell(-1, 1); } },
-        { "SetTopLeftCell, row 299", [](GridCore &g) { g.SetTopLeftCell(1, 299); } },
-        { "SetColumnWidth, column 32", [](GridCore &g) { g.SetColumnWidth(32, 40); } },
-        { "SetColumnWidth, column -1", [](GridCore &g) { g.SetColumnWidth(-1, 40); } },
-        { "SetRowHeight, row 299", [](GridCore &g) { g.SetRowHeight(299, 40); } },
-        { "ColWidths, column 32", [](GridCore &g) { g.colWidths(32); } },
-        { "RowHeights, row -1", [](GridCore &g) { g.rowHeights(-1); } },
+        {"CellText, column -1", [](GridCore &g) { g.CellText(-1, 1); }},
+        {"CellText, column 32", [](GridCore &g) { g.CellText(32, 1); }},
+        {"CellText, row -1", [](GridCore &g) { g.CellText(1, -1); }},
+        {"CellText, row 299", [](GridCore &g) { g.CellText(1, 299); }},
+        {"SetCellText, column 32", [](GridCore &g) { g.SetCellText(32, 5, "x"); }},
+        {"SetCellText, row 299", [](GridCore &g) { g.SetCellText(5, 299, "x"); }},
+        {"CellArea, column -1", [](GridCore &g) { g.CellArea(-1, 0); }},
+        {"CellArea, row 299", [](GridCore &g) { g.CellArea(0, 299); }},
+        {"SetCurrentCell, column 32", [](GridCore &g) { g.SetCurrentCell(32, 5, false); }},
+        {"SetCurrentCell, row -1", [](GridCore &g) { g.SetCurrentCell(5, -1, false); }},
+        {"SetCurrentCell keeping the anchor, row 299", [](GridCore &g) { g.SetCurrentCell(5, 299, true); }},
+        {"SetCurrentCell on a header cell", [](GridCore &g) { g.SetCurrentCell(0, 5, false); }},
+        {"ScrollCellIntoView, column 32", [](GridCore &g) { g.ScrollCellIntoView(32, 1); }},
+        {"ScrollCellIntoView, row -1", [](GridCore &g) { g.ScrollCellIntoView(1, -1); }},
+        {"SetTopLeftCell, column -1", [](GridCore &g) { g.SetTopLeftCell(-1, 1); }},
+        {"SetTopLeftCell, row 299", [](GridCore &g) { g.SetTopLeftCell(1, 299); }},
+        {"SetColumnWidth, column 32", [](GridCore &g) { g.SetColumnWidth(32, 40); }},
+        {"SetColumnWidth, column -1", [](GridCore &g) { g.SetColumnWidth(-1, 40); }},
+        {"SetRowHeight, row 299", [](GridCore &g) { g.SetRowHeight(299, 40); }},
+        {"ColWidths, column 32", [](GridCore &g) { g.colWidths(32); }},
+        {"RowHeights, row -1", [](GridCore &g) { g.rowHeights(-1); }},
     };
     for (const auto &[name, operation] : rows) {
         GridCore grid = storedGrid();
@@ -1154,7 +1303,7 @@ void GridCoreTest::sizingFollowsTheView()
     const SizingHit row = grid.SizingHitTest(8, 33);
     QCOMPARE(row.kind, SizingKind::Row);
     QCOMPARE(row.index, 40);
-    QCOMPARE(grid.sizingNewSize(SizingDrag { Axis::Horizontal, 5, 100, 0 }), std::optional<int>(24));
+    QCOMPARE(grid.sizingNewSize(SizingDrag {Axis::Horizontal, 5, 100, 0}), std::optional<int>(24));
 }
 
 void GridCoreTest::sizingNeedsItsOption()
@@ -1345,10 +1494,11 @@ void GridCoreTest::scrollBarsSetting()
     pressAll(grid, "Ctrl+End");
     QCOMPARE(grid.currentCell(), QPoint(31, 298));
     const QPoint topLeft = grid.topLeftCell();
-    QCOMPARE(topLeft, QPoint(grid.AxisLayout(Axis::Horizontal).maximumFirst, grid.AxisLayout(Axis::Vertical).maximumFirst));
+    QCOMPARE(topLeft,
+             QPoint(grid.AxisLayout(Axis::Horizontal).maximumFirst, grid.AxisLayout(Axis::Vertical).maximumFirst));
     QCOMPARE(grid.AxisLayout(Axis::Horizontal).lastFullyVisible, 31);
     QCOMPARE(grid.AxisLayout(Axis::Vertical).lastFullyVisible, 298);
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical })
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical})
         QCOMPARE(grid.scrollBarPosition(axis), grid.scrollBarShown(axis) ? 127 : 0);
 }
 
@@ -1359,14 +1509,13 @@ void GridCoreTest::cellsInView_data()
     QTest::addColumn<QList<int>>("indices");
     QTest::addColumn<QList<int>>("starts");
 
-    QTest::newRow("columns at start") << "" << Axis::Horizontal << QList<int> { 0, 1, 2, 9, 10 }
-                                      << QList<int> { 0, 76, 152, 684, 760 };
-    QTest::newRow("rows at start") << "" << Axis::Vertical << QList<int> { 0, 1, 27, 28 }
-                                   << QList<int> { 0, 17, 459, 476 };
-    QTest::newRow("columns at the far end") << "Ctrl+End" << Axis::Horizontal << QList<int> { 0, 23, 24, 31 }
-                                            << QList<int> { 0, 76, 152, 684 };
-    QTest::newRow("rows scrolled by two") << "Ctrl+Down*2" << Axis::Vertical << QList<int> { 0, 3, 4, 29, 30 }
-                                          << QList<int> { 0, 17, 34, 459, 476 };
+    QTest::newRow("columns at start") << "" << Axis::Horizontal << QList<int> {0, 1, 2, 9, 10}
+                                      << QList<int> {0, 76, 152, 684, 760};
+    QTest::newRow("rows at start") << "" << Axis::Vertical << QList<int> {0, 1, 27, 28} << QList<int> {0, 17, 459, 476};
+    QTest::newRow("columns at the far end")
+        << "Ctrl+End" << Axis::Horizontal << QList<int> {0, 23, 24, 31} << QList<int> {0, 76, 152, 684};
+    QTest::newRow("rows scrolled by two")
+        << "Ctrl+Down*2" << Axis::Vertical << QList<int> {0, 3, 4, 29, 30} << QList<int> {0, 17, 34, 459, 476};
 }
 
 // The header cells, then the cells in view up to the one the client edge cuts, in order and
@@ -1397,7 +1546,8 @@ void GridCoreTest::cellsInView()
         // Column 5 is narrower; the starts given are for the view where it is not shown, or
         // before it.
         if (axis == Axis::Vertical || indices.at(k) <= 5 || grid.topLeftCell().x() > 5)
-            QVERIFY2(found->start == starts.at(k), qPrintable(QStringLiteral("cell %1 at %2").arg(indices.at(k)).arg(found->start)));
+            QVERIFY2(found->start == starts.at(k),
+                     qPrintable(QStringLiteral("cell %1 at %2").arg(indices.at(k)).arg(found->start)));
     }
 }
 

@@ -59,57 +59,54 @@ void GridSizingTest::gesture_data()
     QTest::addColumn<QList<QPoint>>("moves");
     QTest::addColumn<SizingKind>("kind");
     QTest::addColumn<int>("index");
-    QTest::addColumn<int>("line");     // the line position after the last move
+    QTest::addColumn<int>("line");       // the line position after the last move
     QTest::addColumn<QRect>("lineRect"); // where the line is drawn then
-    QTest::addColumn<int>("size");     // -1: the release sets nothing
+    QTest::addColumn<int>("size");       // -1: the release sets nothing
 
     using Moves = QList<QPoint>;
     const SizingKind column = SizingKind::Column;
     const SizingKind row = SizingKind::Row;
 
     QTest::newRow("column 1's line from 151 to 100")
-        << QPoint(151, 8) << Moves { { 130, 8 }, { 100, 300 } } << column << 1 << 100 << QRect(100, 0, 1, 485) << 24;
+        << QPoint(151, 8) << Moves {{130, 8}, {100, 300}} << column << 1 << 100 << QRect(100, 0, 1, 485) << 24;
     // The offset keeps the line where it was relative to the mouse.
     QTest::newRow("pressed 2 pixels left of the line")
-        << QPoint(149, 8) << Moves { { 100, 8 } } << column << 1 << 102 << QRect(102, 0, 1, 485) << 26;
+        << QPoint(149, 8) << Moves {{100, 8}} << column << 1 << 102 << QRect(102, 0, 1, 485) << 26;
     QTest::newRow("pressed 4 pixels right of the line")
-        << QPoint(155, 8) << Moves { { 200, 8 } } << column << 1 << 196 << QRect(196, 0, 1, 485) << 120;
+        << QPoint(155, 8) << Moves {{200, 8}} << column << 1 << 196 << QRect(196, 0, 1, 485) << 120;
     QTest::newRow("released without a move")
         << QPoint(151, 8) << Moves {} << column << 1 << 151 << QRect(151, 0, 1, 485) << 75;
-    QTest::newRow("column 3 wider")
-        << QPoint(303, 4) << Moves { { 400, 4 } } << column << 3 << 400 << QRect(400, 0, 1, 485) << 172;
+    QTest::newRow("column 3 wider") << QPoint(303, 4) << Moves {{400, 4}} << column << 3 << 400 << QRect(400, 0, 1, 485)
+                                    << 172;
     QTest::newRow("two pixels past the cell's start")
-        << QPoint(151, 8) << Moves { { 78, 8 } } << column << 1 << 78 << QRect(78, 0, 1, 485) << 2;
+        << QPoint(151, 8) << Moves {{78, 8}} << column << 1 << 78 << QRect(78, 0, 1, 485) << 2;
     QTest::newRow("one pixel past the cell's start")
-        << QPoint(151, 8) << Moves { { 77, 8 } } << column << 1 << 77 << QRect(77, 0, 1, 485) << -1;
-    QTest::newRow("on the cell's start")
-        << QPoint(151, 8) << Moves { { 76, 8 } } << column << 1 << 76 << QRect(76, 0, 1, 485) << -1;
+        << QPoint(151, 8) << Moves {{77, 8}} << column << 1 << 77 << QRect(77, 0, 1, 485) << -1;
+    QTest::newRow("on the cell's start") << QPoint(151, 8) << Moves {{76, 8}} << column << 1 << 76
+                                         << QRect(76, 0, 1, 485) << -1;
     QTest::newRow("into the header column")
-        << QPoint(151, 8) << Moves { { 20, 8 } } << column << 1 << 20 << QRect(20, 0, 1, 485) << -1;
+        << QPoint(151, 8) << Moves {{20, 8}} << column << 1 << 20 << QRect(20, 0, 1, 485) << -1;
     QTest::newRow("outside the grid to the left")
-        << QPoint(151, 8) << Moves { { -300, 8 } } << column << 1 << -300 << QRect() << -1;
+        << QPoint(151, 8) << Moves {{-300, 8}} << column << 1 << -300 << QRect() << -1;
     QTest::newRow("out past the right edge")
-        << QPoint(151, 8) << Moves { { 900, -50 } } << column << 1 << 900 << QRect() << 824;
-    QTest::newRow("out of the grid and back")
-        << QPoint(151, 8) << Moves { { -300, 8 }, { 2000, 900 }, { 100, 8 } } << column << 1 << 100
-        << QRect(100, 0, 1, 485) << 24;
+        << QPoint(151, 8) << Moves {{900, -50}} << column << 1 << 900 << QRect() << 824;
+    QTest::newRow("out of the grid and back") << QPoint(151, 8) << Moves {{-300, 8}, {2000, 900}, {100, 8}} << column
+                                              << 1 << 100 << QRect(100, 0, 1, 485) << 24;
     // The cut column's line is the client edge itself, one pixel past the last one drawn.
     QTest::newRow("cut column released without a move")
         << QPoint(767, 8) << Moves {} << column << 10 << 768 << QRect() << 8;
     QTest::newRow("cut column pulled in")
-        << QPoint(765, 8) << Moves { { 700, 8 } } << column << 10 << 703 << QRect(703, 0, 1, 485) << -1;
+        << QPoint(765, 8) << Moves {{700, 8}} << column << 10 << 703 << QRect(703, 0, 1, 485) << -1;
     QTest::newRow("row 1's line from 33 to 60")
-        << QPoint(8, 33) << Moves { { 500, 60 } } << row << 1 << 60 << QRect(0, 60, 768, 1) << 43;
+        << QPoint(8, 33) << Moves {{500, 60}} << row << 1 << 60 << QRect(0, 60, 768, 1) << 43;
     QTest::newRow("row 2's line pressed above it")
-        << QPoint(40, 47) << Moves { { 40, 40 } } << row << 2 << 43 << QRect(0, 43, 768, 1) << 9;
-    QTest::newRow("row 1 to two pixels")
-        << QPoint(8, 33) << Moves { { 8, 19 } } << row << 1 << 19 << QRect(0, 19, 768, 1) << 2;
-    QTest::newRow("row 1 to one pixel")
-        << QPoint(8, 33) << Moves { { 8, 18 } } << row << 1 << 18 << QRect(0, 18, 768, 1) << -1;
-    QTest::newRow("row 1 below the grid")
-        << QPoint(8, 33) << Moves { { 8, 700 } } << row << 1 << 700 << QRect() << 683;
-    QTest::newRow("cut row released without a move")
-        << QPoint(8, 484) << Moves {} << row << 28 << 485 << QRect() << 9;
+        << QPoint(40, 47) << Moves {{40, 40}} << row << 2 << 43 << QRect(0, 43, 768, 1) << 9;
+    QTest::newRow("row 1 to two pixels") << QPoint(8, 33) << Moves {{8, 19}} << row << 1 << 19 << QRect(0, 19, 768, 1)
+                                         << 2;
+    QTest::newRow("row 1 to one pixel") << QPoint(8, 33) << Moves {{8, 18}} << row << 1 << 18 << QRect(0, 18, 768, 1)
+                                        << -1;
+    QTest::newRow("row 1 below the grid") << QPoint(8, 33) << Moves {{8, 700}} << row << 1 << 700 << QRect() << 683;
+    QTest::newRow("cut row released without a move") << QPoint(8, 484) << Moves {} << row << 28 << 485 << QRect() << 9;
 }
 
 void GridSizingTest::gesture()
@@ -290,8 +287,7 @@ void GridSizingTest::viewMovedDuringTheGesture_data()
         << start << QPoint(8, 33) << QPoint(8, 120) << QPoint(9, 40) << row << 1 << 103;
     QTest::newRow("row 1, view at the last rows")
         << start << QPoint(8, 33) << QPoint(8, 120) << QPoint(1, 272) << row << 1 << 103;
-    QTest::newRow("row 2, view on to it")
-        << start << QPoint(8, 50) << QPoint(8, 80) << QPoint(1, 2) << row << 2 << 63;
+    QTest::newRow("row 2, view on to it") << start << QPoint(8, 50) << QPoint(8, 80) << QPoint(1, 2) << row << 2 << 63;
     QTest::newRow("row 3, view past it, line into the header row")
         << start << QPoint(8, 67) << QPoint(8, 18) << QPoint(1, 30) << row << 3 << -1;
 }

@@ -148,7 +148,8 @@ private slots:
 
 void PictureFileTest::programPicturesWithoutPlugins()
 {
-    const char *const names[] = {"mainicon.ico", "toolbar.bmp", "hidden.bmp", "okglyph.png", "hsplit.png", "vsplit.png"};
+    const char *const names[] = {"mainicon.ico", "toolbar.bmp", "hidden.bmp",
+                                 "okglyph.png",  "hsplit.png",  "vsplit.png"};
     QList<QImage> seen;
     for (const char *name : names)
         seen.append(loadPictureFile(resource(name)));
@@ -168,10 +169,14 @@ void PictureFileTest::readsAsQtDoes_data()
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("the program's icon") << programIcon();
     const auto diagonal = [](int x, int y) { return (x + y) % 3 == 0; };
-    QTest::newRow("2 colours, 7 wide: rows padded") << makeIcon({7, 5, 1, [](int x, int y) { return (x * y) & 1; }, diagonal});
-    QTest::newRow("16 colours, 9 wide: odd nibbles") << makeIcon({9, 4, 4, [](int x, int y) { return (x + 2 * y) % 16; }, diagonal});
-    QTest::newRow("256 colours, 3 wide") << makeIcon({3, 6, 8, [](int x, int y) { return (x * 50 + y * 31) % 256; }, diagonal});
-    QTest::newRow("16 colours, all clear") << makeIcon({8, 2, 4, [](int x, int) { return x; }, [](int, int) { return true; }});
+    QTest::newRow("2 colours, 7 wide: rows padded")
+        << makeIcon({7, 5, 1, [](int x, int y) { return (x * y) & 1; }, diagonal});
+    QTest::newRow("16 colours, 9 wide: odd nibbles")
+        << makeIcon({9, 4, 4, [](int x, int y) { return (x + 2 * y) % 16; }, diagonal});
+    QTest::newRow("256 colours, 3 wide") << makeIcon(
+        {3, 6, 8, [](int x, int y) { return (x * 50 + y * 31) % 256; }, diagonal});
+    QTest::newRow("16 colours, all clear")
+        << makeIcon({8, 2, 4, [](int x, int) { return x; }, [](int, int) { return true; }});
 }
 
 void PictureFileTest::readsAsQtDoes()

@@ -33,10 +33,7 @@ QByteArray readResource(const char *name)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes)
-        : m_bytes(bytes)
-    {
-    }
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) { }
     std::uint32_t u8(qsizetype at)
     {
         if (at < 0 || at >= m_bytes.size()) {
@@ -141,7 +138,9 @@ IndexedBitmap readBitmap(const char *name)
     }
     bitmap.dib = *dib;
     if (qsizetype(in.u32(10)) != bitmap.dib.bitsOffset) {
-        bitmap.problem = QStringLiteral("pixel data at %1, but the palette ends at %2").arg(in.u32(10)).arg(bitmap.dib.bitsOffset);
+        bitmap.problem = QStringLiteral("pixel data at %1, but the palette ends at %2")
+                             .arg(in.u32(10))
+                             .arg(bitmap.dib.bitsOffset);
         return bitmap;
     }
     // A negative height would mean rows stored top-down; the classic format stores them bottom-up.
@@ -150,7 +149,8 @@ IndexedBitmap readBitmap(const char *name)
         bitmap.problem = QStringLiteral("unexpected dimensions %1 x %2").arg(bitmap.dib.width).arg(bitmap.height);
         return bitmap;
     }
-    const qsizetype expected = bitmap.dib.bitsOffset + rowBytes(bitmap.dib.width, bitmap.dib.bitsPerPixel) * bitmap.height;
+    const qsizetype expected = bitmap.dib.bitsOffset
+        + rowBytes(bitmap.dib.width, bitmap.dib.bitsPerPixel) * bitmap.height;
     if (expected != bytes.size()) {
         bitmap.problem = QStringLiteral("file has %1 bytes, header implies %2").arg(bytes.size()).arg(expected);
         return bitmap;
@@ -314,9 +314,18 @@ QString runMismatch(const IndexedBitmap &bar, const Run &run)
     return {};
 }
 
-bool isOpaque(QRgb c) { return qAlpha(c) == 255; }
-bool isTransparent(QRgb c) { return qAlpha(c) == 0; }
-bool isGreen(QRgb c) { return isOpaque(c) && qGreen(c) >= 96 && qGreen(c) > qRed(c) + 48 && qGreen(c) > qBlue(c) + 48; }
+bool isOpaque(QRgb c)
+{
+    return qAlpha(c) == 255;
+}
+bool isTransparent(QRgb c)
+{
+    return qAlpha(c) == 0;
+}
+bool isGreen(QRgb c)
+{
+    return isOpaque(c) && qGreen(c) >= 96 && qGreen(c) > qRed(c) + 48 && qGreen(c) > qBlue(c) + 48;
+}
 
 } // namespace
 
@@ -410,11 +419,15 @@ void PicturesTest::toolBarButtons()
         {"right edge", right, kButtonTop, right, kButtonBottom, dark},
     };
     if (pressed) {
-        runs.push_back({"inner shadow below the top edge", left + 1, kButtonTop + 1, right - 1, kButtonTop + 1, DarkGrey});
-        runs.push_back({"inner shadow right of the left edge", left + 1, kButtonTop + 1, left + 1, kButtonBottom - 1, DarkGrey});
+        runs.push_back(
+            {"inner shadow below the top edge", left + 1, kButtonTop + 1, right - 1, kButtonTop + 1, DarkGrey});
+        runs.push_back(
+            {"inner shadow right of the left edge", left + 1, kButtonTop + 1, left + 1, kButtonBottom - 1, DarkGrey});
     } else {
-        runs.push_back({"inner shadow above the bottom edge", left + 1, kButtonBottom - 1, right - 1, kButtonBottom - 1, DarkGrey});
-        runs.push_back({"inner shadow left of the right edge", right - 1, kButtonTop + 1, right - 1, kButtonBottom - 1, DarkGrey});
+        runs.push_back({"inner shadow above the bottom edge", left + 1, kButtonBottom - 1, right - 1, kButtonBottom - 1,
+                        DarkGrey});
+        runs.push_back(
+            {"inner shadow left of the right edge", right - 1, kButtonTop + 1, right - 1, kButtonBottom - 1, DarkGrey});
     }
     for (const Run &run : runs) {
         const QString mismatch = runMismatch(m_bar, run);
@@ -426,7 +439,8 @@ void PicturesTest::toolBarButtons()
     for (int y = kButtonTop + 2; y <= kButtonBottom - 2; ++y)
         for (int x = left + 2; x <= right - 2; ++x)
             picturePixels += m_bar.at(x, y) != LightGrey;
-    QVERIFY2(picturePixels >= 20, qPrintable(QStringLiteral("only %1 pixels of picture on the face").arg(picturePixels)));
+    QVERIFY2(picturePixels >= 20,
+             qPrintable(QStringLiteral("only %1 pixels of picture on the face").arg(picturePixels)));
 }
 
 void PicturesTest::toolBarGaps_data()
@@ -543,7 +557,10 @@ void PicturesTest::mainIconFormat()
                 // Where the mask lets the background through, the colour bits must be black,
                 // or the background would show inverted there.
                 QVERIFY2(indexAt(in, *dib, 32, x, y) == Black,
-                         qPrintable(QStringLiteral("transparent pixel %1,%2 has colour %3").arg(x).arg(y).arg(colourName(indexAt(in, *dib, 32, x, y)))));
+                         qPrintable(QStringLiteral("transparent pixel %1,%2 has colour %3")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(colourName(indexAt(in, *dib, 32, x, y)))));
             } else {
                 ++opaque;
             }
@@ -587,10 +604,11 @@ void PicturesTest::desktopIconMatchesMainIcon()
             } else {
                 const QRgb expected = dib->palette[std::size_t(indexAt(in, *dib, 32, x, y))];
                 QVERIFY2(isOpaque(pixel) && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) == expected,
-                         qPrintable(where + QStringLiteral(" is %1 with alpha %2, the icon has %3 opaque")
-                                                .arg(rgbText(pixel))
-                                                .arg(qAlpha(pixel))
-                                                .arg(rgbText(expected))));
+                         qPrintable(where
+                                    + QStringLiteral(" is %1 with alpha %2, the icon has %3 opaque")
+                                          .arg(rgbText(pixel))
+                                          .arg(qAlpha(pixel))
+                                          .arg(rgbText(expected))));
             }
         }
 }
@@ -658,7 +676,10 @@ void PicturesTest::okGlyph()
         const char *name = half == 0 ? "normal" : "greyed";
         for (const QPoint corner : {QPoint(0, 0), QPoint(17, 0), QPoint(0, 17), QPoint(17, 17)})
             QVERIFY2(isTransparent(strip.pixel(left + corner.x(), corner.y())),
-                     qPrintable(QStringLiteral("%1 glyph's corner %2,%3 is not transparent").arg(QLatin1String(name)).arg(corner.x()).arg(corner.y())));
+                     qPrintable(QStringLiteral("%1 glyph's corner %2,%3 is not transparent")
+                                    .arg(QLatin1String(name))
+                                    .arg(corner.x())
+                                    .arg(corner.y())));
         int opaque = 0, green = 0;
         for (int y = 0; y < 18; ++y)
             for (int x = left; x < left + 18; ++x) {
@@ -669,7 +690,8 @@ void PicturesTest::okGlyph()
                 green += isGreen(c);
                 if (half == 1 && isOpaque(c))
                     QVERIFY2(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c),
-                             qPrintable(QStringLiteral("greyed glyph pixel %1,%2 has colour %3").arg(x).arg(y).arg(rgbText(c))));
+                             qPrintable(
+                                 QStringLiteral("greyed glyph pixel %1,%2 has colour %3").arg(x).arg(y).arg(rgbText(c))));
             }
         QVERIFY2(opaque >= 20, qPrintable(QStringLiteral("%1 glyph is nearly empty").arg(QLatin1String(name))));
         if (half == 0)
@@ -741,7 +763,8 @@ void PicturesTest::cursors()
             const int my = barsVertical ? y : 2 * hotSpot.y() - y;
             if (inside(mx, my))
                 QVERIFY2(at(x, y) == at(mx, my),
-                         qPrintable(QStringLiteral("pixel %1,%2 differs from its mirror %3,%4").arg(x).arg(y).arg(mx).arg(my)));
+                         qPrintable(
+                             QStringLiteral("pixel %1,%2 differs from its mirror %3,%4").arg(x).arg(y).arg(mx).arg(my)));
         }
 
     // The bars run along the split line for several pixels each way; the arrows point away

@@ -71,19 +71,19 @@ void TextBufferTest::conversions_data()
     QTest::newRow("ASCII") << QStringLiteral("Tabli 1.0") << QByteArray("Tabli 1.0") << QStringLiteral("Tabli 1.0");
     QTest::newRow("Latin-1 letters") << QStringLiteral("Bärndütsch") << QByteArray("B\xE4rnd\xFCtsch")
                                      << QStringLiteral("Bärndütsch");
-    QTest::newRow("the upper controls' places") << QStringLiteral("€…Ÿ") << QByteArray("\x80\x85\x9F")
-                                                << QStringLiteral("€…Ÿ");
+    QTest::newRow("the upper controls' places")
+        << QStringLiteral("€…Ÿ") << QByteArray("\x80\x85\x9F") << QStringLiteral("€…Ÿ");
     QTest::newRow("unassigned places") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D")
                                        << QByteArray("\x81\x8D\x8F\x90\x9D")
                                        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
-    QTest::newRow("a C1 control with a place of its own") << QStringLiteral("\u0080") << QByteArray("?")
-                                                          << QStringLiteral("?");
+    QTest::newRow("a C1 control with a place of its own")
+        << QStringLiteral("\u0080") << QByteArray("?") << QStringLiteral("?");
     QTest::newRow("another script") << QStringLiteral("Ωμέγα") << QByteArray("?????") << QStringLiteral("?????");
-    QTest::newRow("a pair of surrogates is one character") << QStringLiteral("a😀b") << QByteArray("a?b")
-                                                           << QStringLiteral("a?b");
+    QTest::newRow("a pair of surrogates is one character")
+        << QStringLiteral("a😀b") << QByteArray("a?b") << QStringLiteral("a?b");
     QTest::newRow("a lone surrogate") << QString(QChar(0xDC00)) << QByteArray("?") << QStringLiteral("?");
-    QTest::newRow("line breaks and controls") << QStringLiteral("a\r\nb\t\u0001") << QByteArray("a\r\nb\t\x01")
-                                              << QStringLiteral("a\r\nb\t\u0001");
+    QTest::newRow("line breaks and controls")
+        << QStringLiteral("a\r\nb\t\u0001") << QByteArray("a\r\nb\t\x01") << QStringLiteral("a\r\nb\t\u0001");
 }
 
 void TextBufferTest::conversions()

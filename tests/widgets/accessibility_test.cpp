@@ -186,7 +186,7 @@ void AccessibilityTest::selectionAndFocusedChild()
     QList<QPoint> selected;
     for (QAccessibleInterface *cell : table->selectedCells())
         selected.append(placeOf(cell));
-    QCOMPARE(selected, (QList<QPoint>{{2, 2}, {2, 3}, {2, 4}, {2, 5}}));
+    QCOMPARE(selected, (QList<QPoint> {{2, 2}, {2, 3}, {2, 4}, {2, 5}}));
     QVERIFY(gridCell(table, 2, 3)->state().selected);
     QVERIFY(!gridCell(table, 3, 3)->state().selected);
     QVERIFY(!gridCell(table, 2, 2)->state().focused);
@@ -262,8 +262,8 @@ void AccessibilityTest::menuBarShowsItsTitles()
         const char *accelerator;
     };
     const Title titles[] = {
-        {"Datei", "Alt+D"}, {"Bearbeite", "Alt+B"}, {"Asicht", "Alt+A"}, {"ifüäge", ""},
-        {"Format", "Alt+F"}, {"Äxtras", ""}, {"Fäischtär", "Alt+F"}, {"Hiuf", ""},
+        {"Datei", "Alt+D"},  {"Bearbeite", "Alt+B"}, {"Asicht", "Alt+A"},    {"ifüäge", ""},
+        {"Format", "Alt+F"}, {"Äxtras", ""},         {"Fäischtär", "Alt+F"}, {"Hiuf", ""},
     };
     QCOMPARE(iface->childCount(), int(std::size(titles)));
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -281,7 +281,8 @@ void AccessibilityTest::menuBarShowsItsTitles()
         QCOMPARE(title->rect(), QRect(bar->mapToGlobal(place.topLeft()), place.size()));
         QCOMPARE(iface->childAt(title->rect().center().x(), title->rect().center().y()), title);
         const QAccessible::State state = title->state();
-        QVERIFY2(state.hasPopup && state.collapsed && !state.expanded && !state.disabled && !state.invisible, qPrintable(what));
+        QVERIFY2(state.hasPopup && state.collapsed && !state.expanded && !state.disabled && !state.invisible,
+                 qPrintable(what));
         QVERIFY2(!state.hotTracked && !state.focused, qPrintable(what));
         // Its child is the menu it opens.
         QCOMPARE(title->childCount(), 1);
@@ -290,7 +291,7 @@ void AccessibilityTest::menuBarShowsItsTitles()
         QCOMPARE(iface->indexOfChild(title->child(0)), i);
         QAccessibleActionInterface *actions = title->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
+        QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::showMenuAction()});
     }
 
     // The action opens the title's menu, as a click does.

@@ -63,9 +63,8 @@ private:
             if (m_stop)
                 break;
             const quint64 generation = m_generation;
-            const bool answered = m_wake.wait_for(lock, std::chrono::milliseconds(limitMs * 20), [&] {
-                return m_stop || !m_armed || m_generation != generation;
-            });
+            const bool answered = m_wake.wait_for(lock, std::chrono::milliseconds(limitMs * 20),
+                                                  [&] { return m_stop || !m_armed || m_generation != generation; });
             if (!answered) {
                 std::fprintf(stderr, "no answer within %d ms: %s\n", limitMs * 20, m_question.constData());
                 std::abort();
@@ -102,7 +101,7 @@ const char *boundaryName(QAccessible::TextBoundaryType boundary)
 }
 
 const QAccessible::TextBoundaryType boundaries[] = {
-    QAccessible::CharBoundary,     QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+    QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary,
 };
 
@@ -216,7 +215,8 @@ void AccessibleTextTest::askEverything(QAccessibleTextInterface *text, const QSt
                         QVERIFY2(start == 0 && end == length, asked.constData());
                 } else if (question.ask == &QAccessibleTextInterface::textBeforeOffset) {
                     // The piece before ends where the one at the offset begins.
-                    QVERIFY2(start == end || end == at[0] || (boundary == QAccessible::CharBoundary && offset == length && end == length),
+                    QVERIFY2(start == end || end == at[0]
+                                 || (boundary == QAccessible::CharBoundary && offset == length && end == length),
                              asked.constData());
                 } else {
                     // The piece after begins where the one at the offset ends.
@@ -277,16 +277,17 @@ void AccessibleTextTest::piecesReadAsAReaderSpeaksThem_data()
     // The caret after the last character, where F2 and typing leave it.
     QTest::newRow("char at the end") << QStringLiteral("Hallo") << int(QAccessible::CharBoundary) << 5 << QString()
                                      << QStringLiteral("o") << QString();
-    QTest::newRow("char inside") << QStringLiteral("Hallo") << int(QAccessible::CharBoundary) << 1 << QStringLiteral("a")
-                                 << QStringLiteral("H") << QStringLiteral("l");
+    QTest::newRow("char inside") << QStringLiteral("Hallo") << int(QAccessible::CharBoundary) << 1
+                                 << QStringLiteral("a") << QStringLiteral("H") << QStringLiteral("l");
     QTest::newRow("word at the end") << QStringLiteral("Hallo Wält") << int(QAccessible::WordBoundary) << 10
                                      << QStringLiteral("Wält") << QStringLiteral("Hallo ") << QString();
     QTest::newRow("word with its blank") << QStringLiteral("Hallo Wält") << int(QAccessible::WordBoundary) << 5
                                          << QStringLiteral("Hallo ") << QString() << QStringLiteral("Wält");
     QTest::newRow("sentence") << sentences << int(QAccessible::SentenceBoundary) << 13 << QStringLiteral("Wie geits? ")
                               << QStringLiteral("Grüessech.  ") << QStringLiteral("Guet!");
-    QTest::newRow("no sentence end inside a number") << QStringLiteral("3.5 Franke") << int(QAccessible::SentenceBoundary)
-                                                     << 2 << QStringLiteral("3.5 Franke") << QString() << QString();
+    QTest::newRow("no sentence end inside a number")
+        << QStringLiteral("3.5 Franke") << int(QAccessible::SentenceBoundary) << 2 << QStringLiteral("3.5 Franke")
+        << QString() << QString();
     QTest::newRow("line with CR LF") << lines << int(QAccessible::LineBoundary) << 1 << QStringLiteral("eis\r\n")
                                      << QString() << QStringLiteral("zwöi\r");
     QTest::newRow("line at the end") << lines << int(QAccessible::LineBoundary) << int(lines.size())
@@ -294,7 +295,8 @@ void AccessibleTextTest::piecesReadAsAReaderSpeaksThem_data()
     QTest::newRow("paragraph") << lines << int(QAccessible::ParagraphBoundary) << 7 << QStringLiteral("zwöi\r")
                                << QStringLiteral("eis\r\n") << QStringLiteral("drü\n");
     QTest::newRow("whole text") << lines << int(QAccessible::NoBoundary) << 4 << lines << QString() << QString();
-    QTest::newRow("empty text") << QString() << int(QAccessible::LineBoundary) << 0 << QString() << QString() << QString();
+    QTest::newRow("empty text") << QString() << int(QAccessible::LineBoundary) << 0 << QString() << QString()
+                                << QString();
 }
 
 void AccessibleTextTest::piecesReadAsAReaderSpeaksThem()

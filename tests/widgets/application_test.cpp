@@ -141,7 +141,8 @@ void ApplicationTest::styleGivesQtsOwnExtensionArrows_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::newRow("menu bar's arrow") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::LeftToRight;
-    QTest::newRow("menu bar's arrow, right to left") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::RightToLeft;
+    QTest::newRow("menu bar's arrow, right to left")
+        << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::RightToLeft;
     QTest::newRow("tool bar's arrow") << int(QStyle::SP_ToolBarVerticalExtensionButton) << Qt::LeftToRight;
     QTest::newRow("something else") << int(QStyle::SP_TitleBarMenuButton) << Qt::LeftToRight;
 }
@@ -174,8 +175,13 @@ void ApplicationTest::styleGivesQtsOwnExtensionArrows()
         const QImage a = seen.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage b = expected.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY2(!b.isNull(), qPrintable(where));
-        QVERIFY2(a == b, qPrintable(where + QStringLiteral(": %1 x %2 instead of %3 x %4")
-                                                .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height())));
+        QVERIFY2(a == b,
+                 qPrintable(where
+                            + QStringLiteral(": %1 x %2 instead of %3 x %4")
+                                  .arg(a.width())
+                                  .arg(a.height())
+                                  .arg(b.width())
+                                  .arg(b.height())));
     }
 }
 
@@ -218,8 +224,9 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
                                        << "probe.layout:7: Left erwartet eine Zahl";
     QTest::newRow("control bound beyond an int") << QByteArray("Left = 10") << QByteArray("Left = 2147483648")
                                                  << "probe.layout:7: Left liegt außerhalb des zulässigen Bereichs";
-    QTest::newRow("window size beyond an int") << QByteArray("ClientWidth = 200") << QByteArray("ClientWidth = -2147483649")
-                                               << "probe.layout:3: ClientWidth liegt außerhalb des zulässigen Bereichs";
+    QTest::newRow("window size beyond an int")
+        << QByteArray("ClientWidth = 200") << QByteArray("ClientWidth = -2147483649")
+        << "probe.layout:3: ClientWidth liegt außerhalb des zulässigen Bereichs";
     QTest::newRow("choice as text") << QByteArray("BorderStyle = bsDialog") << QByteArray("BorderStyle = \"bsDialog\"")
                                     << "probe.layout:5: BorderStyle erwartet einen Namen";
     // Neither the properties of Qt's own classes nor the window class's fields are a
@@ -233,7 +240,8 @@ void ApplicationTest::brokenDescriptionNamesFileAndLine_data()
     QTest::newRow("field without component") << QByteArray("TLabel Label1") << QByteArray("TLabel Label2")
                                              << "probe.layout:1: Keine Komponente für das Feld Label1";
     QTest::newRow("menu entry outside a menu")
-        << QByteArray("        OnDblClick = Label1DblClick\n") << QByteArray("        OnDblClick = Label1DblClick\n        TMenuItem Item1 {\n        }\n")
+        << QByteArray("        OnDblClick = Label1DblClick\n")
+        << QByteArray("        OnDblClick = Label1DblClick\n        TMenuItem Item1 {\n        }\n")
         << "probe.layout:13: Ein Menüeintrag gehört in ein Menü";
     QTest::newRow("field of another kind") << QByteArray("TLabel Label1 {") << QByteArray("TPanel Label1 {")
                                            << "probe.layout:6: Das Feld Label1 ist nicht von der Art TPanel";
@@ -460,8 +468,9 @@ void ApplicationTest::queuedInputDoesNotReachWindowsBehindTheErrorBox()
     QTest::mouseDClick(form.Label1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     // A second double click already waits in the queue when the first one's error is caught.
     const QPoint at(5, 5);
-    QCoreApplication::postEvent(form.Label1, new QMouseEvent(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at),
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form.Label1,
+                                new QMouseEvent(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QVERIFY(!form.isEnabled());
     QTRY_COMPARE(seen.title, QStringLiteral("TABLI"));
     QCOMPARE(form.calls, 1);
@@ -490,7 +499,7 @@ void ApplicationTest::teardownHidesAllThenDestroysLastFirst()
     watch(Form2, QStringLiteral("Form2"));
     watch(AboutBox, QStringLiteral("AboutBox"));
     app->teardown();
-    QCOMPARE(destroyed, (QStringList{"AboutBox", "Form2", "Form1"}));
+    QCOMPARE(destroyed, (QStringList {"AboutBox", "Form2", "Form1"}));
     QVERIFY(!anyVisibleAtFirstDestruction);
     QVERIFY(app->forms().isEmpty());
 }

@@ -433,7 +433,7 @@ void DialogsTest::modalResultIsZeroAtTheStartOfEveryShowing()
     QCOMPARE(runShowing(&probe, {QStringLiteral("Zwöi"), {QStringLiteral("click Eis")}, 6}, [&] { probe.showModal(); }),
              QString());
     // The handler of the activation event runs inside each showing, with no result yet.
-    QCOMPARE(probe.resultsAtActivation, (QList<int>{0, 0}));
+    QCOMPARE(probe.resultsAtActivation, (QList<int> {0, 0}));
     QVERIFY(probe.visibleAtActivation);
 }
 
@@ -444,8 +444,10 @@ void DialogsTest::focusIsRememberedBetweenShowings()
     probe.loadDescription(QStringLiteral("probe.layout"), probeDescription);
     const QList<Showing> showings = {
         {QStringLiteral("Eis"), {QStringLiteral("Tab"), QStringLiteral("close")}, 2},
-        {QStringLiteral("Zwöi"), {QStringLiteral("Tab"), QStringLiteral("mouse down on Zwöi"), QStringLiteral("mouse up on Label1")},
-         stillOpen, QStringLiteral("Zwöi")},
+        {QStringLiteral("Zwöi"),
+         {QStringLiteral("Tab"), QStringLiteral("mouse down on Zwöi"), QStringLiteral("mouse up on Label1")},
+         stillOpen,
+         QStringLiteral("Zwöi")},
         {QStringLiteral("Zwöi"), {QStringLiteral("Shift+Tab"), QStringLiteral("Return")}, 6},
         {QStringLiteral("Eis"), {}, stillOpen},
     };
@@ -503,7 +505,8 @@ void DialogsTest::centredAtTheFirstShowingOnly()
     QCOMPARE(seen, dragged);
 
     // A window that the screen cannot hold is put at the top-left corner.
-    const QByteArray wide = QByteArray(probeDescription).replace("ClientWidth = 300", "ClientWidth = 5000")
+    const QByteArray wide = QByteArray(probeDescription)
+                                .replace("ClientWidth = 300", "ClientWidth = 5000")
                                 .replace("ClientHeight = 120", "ClientHeight = 4000");
     TProbeDialog huge;
     huge.loadDescription(QStringLiteral("huge.layout"), wide);
@@ -685,11 +688,14 @@ const QList<QuestionRow> &questionRows()
         {"click on Möu", {{"Möu", {"click Möu"}, 6}}, true},
         {"click on Nei", {{"Möu", {"click Nei"}, 7}}, false},
         {"after a click on Nei the next showing starts on Nei",
-         {{"Möu", {"click Nei"}, 7}, {"Nei", {"Return"}, 7}}, false},
+         {{"Möu", {"click Nei"}, 7}, {"Nei", {"Return"}, 7}},
+         false},
         {"after the close box on Möu the next showing starts on Möu",
-         {{"Möu", {"close"}, 2}, {"Möu", {"Return"}, 6}}, true},
+         {{"Möu", {"close"}, 2}, {"Möu", {"Return"}, 6}},
+         true},
         {"after Tab and the close box the next showing starts on Nei",
-         {{"Möu", {"Tab", "close"}, 2}, {"Nei", {"Tab", "Return"}, 6}}, true},
+         {{"Möu", {"Tab", "close"}, 2}, {"Nei", {"Tab", "Return"}, 6}},
+         true},
         {"close box: Cancel", {{"Möu", {"close"}, 2}}, false},
         {"Shift+Enter presses nothing", {{"Möu", {"Shift+Return"}, stillOpen, "Möu"}}, false},
         {"Ctrl+Enter presses nothing", {{"Möu", {"Ctrl+Return"}, stillOpen, "Möu"}}, false},
@@ -700,10 +706,14 @@ const QList<QuestionRow> &questionRows()
         {"Space presses Möu when it is released", {{"Möu", {"press Space", "release Space"}, 6}}, true},
         {"Space on Nei", {{"Möu", {"Tab", "press Space", "release Space"}, 7}}, false},
         {"a mouse press on Nei moves the focus there; released elsewhere it presses nothing",
-         {{"Möu", {"mouse down on Nei", "mouse up on Label1"}, stillOpen, "Nei"}}, false},
-        {"released over the button it pressed, it presses it", {{"Möu", {"mouse down on Nei", "mouse up on Nei"}, 7}}, false},
+         {{"Möu", {"mouse down on Nei", "mouse up on Label1"}, stillOpen, "Nei"}},
+         false},
+        {"released over the button it pressed, it presses it",
+         {{"Möu", {"mouse down on Nei", "mouse up on Nei"}, 7}},
+         false},
         {"after a press released elsewhere, Enter presses the button it focused",
-         {{"Möu", {"mouse down on Nei", "mouse up on Label1", "Return"}, 7}}, false},
+         {{"Möu", {"mouse down on Nei", "mouse up on Label1", "Return"}, 7}},
+         false},
     };
     return rows;
 }
@@ -788,7 +798,9 @@ void DialogsTest::focusedButtonIsTheActiveOne()
                 for (const Pixel &p : pixels) {
                     const QRgb seen = image.pixel(p.x, p.y) & 0xffffff;
                     QVERIFY2(seen == (active ? p.ifActive : p.ifNot),
-                             qPrintable(QStringLiteral("%1: %2 is %3").arg(what, QLatin1String(p.what)).arg(seen, 6, 16, QLatin1Char('0'))));
+                             qPrintable(QStringLiteral("%1: %2 is %3")
+                                            .arg(what, QLatin1String(p.what))
+                                            .arg(seen, 6, 16, QLatin1Char('0'))));
                 }
             }
         });
@@ -803,8 +815,9 @@ void DialogsTest::exitQuestionShowingsAccumulateNothing()
     const WId window = Form2->winId();
     QImage first;
     for (int i = 0; i < 40; ++i) {
-        const QString problem = runShowing(Form2, {i == 0 ? QStringLiteral("Möu") : QStringLiteral("Nei"), {QStringLiteral("click Nei")}, 7},
-                                           [] { Form1->Bend1Click(nullptr); });
+        const QString problem = runShowing(
+            Form2, {i == 0 ? QStringLiteral("Möu") : QStringLiteral("Nei"), {QStringLiteral("click Nei")}, 7},
+            [] { Form1->Bend1Click(nullptr); });
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("showing %1: %2").arg(i + 1).arg(problem)));
         const QImage now = picture(Form2);
         if (first.isNull())
@@ -837,7 +850,8 @@ void DialogsTest::aboutBoxLayout()
     QVERIFY(AboutBox->Copyright->caption().contains(QStringLiteral("Zwirbelix")));
     QVERIFY(AboutBox->Copyright->caption().contains(QStringLiteral("1996,97")));
     QVERIFY(AboutBox->Label2->caption().contains(QStringLiteral("Zwirbelix")));
-    for (TLabel *label : {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright, AboutBox->Label1, AboutBox->Label2})
+    for (TLabel *label :
+         {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright, AboutBox->Label1, AboutBox->Label2})
         QVERIFY2(label->isTransparent(), qPrintable(label->objectName()));
     QVERIFY(AboutBox->Label1->wordWrap());
     QVERIFY(AboutBox->Label2->wordWrap());
@@ -868,7 +882,8 @@ void DialogsTest::aboutBoxTextsFitTheirRectangles()
         QVERIFY2(face.height() <= label->height(), qPrintable(label->objectName()));
         for (const QString &line : lines)
             QVERIFY2(face.width(line) <= label->width(),
-                     qPrintable(QStringLiteral("%1: \"%2\" is %3 wide").arg(label->objectName(), line).arg(face.width(line))));
+                     qPrintable(
+                         QStringLiteral("%1: \"%2\" is %3 wide").arg(label->objectName(), line).arg(face.width(line))));
     }
     // The credit line sits above the copyright line and must not run into it.
     QCOMPARE(AboutBox->Label2->lines().size(), 1);
@@ -955,7 +970,9 @@ const QList<RevealRow> &revealRows()
         {"after the swap a new sequence changes nothing", {{"name", "icon"}, {"name", "icon"}}, 2, true},
         {"single clicks do not count", {{"click name", "click icon"}}, 0, false},
         {"double-clicks elsewhere do nothing",
-         {{"Version", "Copyright", "Label1", "Label2", "panel", "window", "icon"}}, 0, false},
+         {{"Version", "Copyright", "Label1", "Label2", "panel", "window", "icon"}},
+         0,
+         false},
         {"double-clicks elsewhere reset nothing", {{"name", "Version", "panel", "window", "Label2", "icon"}}, 2, true},
         {"going away and coming back resets nothing", {{"name", "switch away and back", "icon"}}, 2, true},
         {"keys reset nothing", {{"name", "Tab", "Right", "Esc", "icon"}}, 2, true},
@@ -1160,14 +1177,17 @@ void DialogsTest::wrapLines_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("lines");
     const QString platform = QStringLiteral("Intel 32-Bit (Win32-API)");
-    QTest::newRow("fits exactly") << platform << 135 << QStringList{platform};
-    QTest::newRow("a pixel short breaks at the last blank") << platform << 134
-                                                           << QStringList{QStringLiteral("Intel 32-Bit"), QStringLiteral("(Win32-API)")};
-    QTest::newRow("narrow: a word a line") << platform << 40
-                                           << QStringList{QStringLiteral("Intel"), QStringLiteral("32-Bit"), QStringLiteral("(Win32-API)")};
-    QTest::newRow("a word wider than the line stays whole") << QStringLiteral("Bärndütsch") << 10 << QStringList{QStringLiteral("Bärndütsch")};
-    QTest::newRow("a line break in the text") << QStringLiteral("Eis\nZwöi") << 200 << QStringList{QStringLiteral("Eis"), QStringLiteral("Zwöi")};
-    QTest::newRow("empty") << QString() << 100 << QStringList{QString()};
+    QTest::newRow("fits exactly") << platform << 135 << QStringList {platform};
+    QTest::newRow("a pixel short breaks at the last blank")
+        << platform << 134 << QStringList {QStringLiteral("Intel 32-Bit"), QStringLiteral("(Win32-API)")};
+    QTest::newRow("narrow: a word a line")
+        << platform << 40
+        << QStringList {QStringLiteral("Intel"), QStringLiteral("32-Bit"), QStringLiteral("(Win32-API)")};
+    QTest::newRow("a word wider than the line stays whole")
+        << QStringLiteral("Bärndütsch") << 10 << QStringList {QStringLiteral("Bärndütsch")};
+    QTest::newRow("a line break in the text")
+        << QStringLiteral("Eis\nZwöi") << 200 << QStringList {QStringLiteral("Eis"), QStringLiteral("Zwöi")};
+    QTest::newRow("empty") << QString() << 100 << QStringList {QString()};
 }
 
 void DialogsTest::wrapLines()
@@ -1189,11 +1209,15 @@ void DialogsTest::standInFonts_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("lineHeight");
     // The widths the layouts were made with: their labels are exactly as wide as their text.
-    QTest::newRow("8 point bold, the version") << "MS Sans Serif" << -11 << true << "Version 7.00.Bärndütsch" << 140 << 13;
-    QTest::newRow("8 point bold, the platform") << "MS Sans Serif" << -11 << true << "Intel 32-Bit (Win32-API)" << 135 << 13;
-    QTest::newRow("8 point bold is one pixel wider a character and one more") << "MS Sans Serif" << -11 << true << "OK" << 18 << 13;
+    QTest::newRow("8 point bold, the version")
+        << "MS Sans Serif" << -11 << true << "Version 7.00.Bärndütsch" << 140 << 13;
+    QTest::newRow("8 point bold, the platform")
+        << "MS Sans Serif" << -11 << true << "Intel 32-Bit (Win32-API)" << 135 << 13;
+    QTest::newRow("8 point bold is one pixel wider a character and one more")
+        << "MS Sans Serif" << -11 << true << "OK" << 18 << 13;
     QTest::newRow("8 point") << "MS Sans Serif" << -11 << false << "OK" << 15 << 13;
-    QTest::newRow("12 point, the question") << "MS Sans Serif" << -16 << false << "Wosch z'Tabli würckläch beände ?" << 242 << 20;
+    QTest::newRow("12 point, the question")
+        << "MS Sans Serif" << -16 << false << "Wosch z'Tabli würckläch beände ?" << 242 << 20;
     QTest::newRow("10 point system") << "System" << -13 << false << "0" << 8 << 16;
 }
 
@@ -1248,16 +1272,17 @@ void DialogsTest::panelBevels()
         const char *what;
     };
     const Pixel pixels[] = {
-        {0, 0, grey, "outer top-left"},       {359, 0, grey, "outer top, last but one"},
-        {360, 0, white, "outer top-right"},   {0, 159, grey, "outer left, last but one"},
-        {0, 160, white, "outer bottom-left"}, {360, 160, white, "outer bottom-right"},
-        {1, 1, white, "inner top-left"},      {358, 1, white, "inner top, last but one"},
-        {359, 1, grey, "inner top-right"},    {1, 159, grey, "inner bottom-left"},
+        {0, 0, grey, "outer top-left"},         {359, 0, grey, "outer top, last but one"},
+        {360, 0, white, "outer top-right"},     {0, 159, grey, "outer left, last but one"},
+        {0, 160, white, "outer bottom-left"},   {360, 160, white, "outer bottom-right"},
+        {1, 1, white, "inner top-left"},        {358, 1, white, "inner top, last but one"},
+        {359, 1, grey, "inner top-right"},      {1, 159, grey, "inner bottom-left"},
         {359, 159, grey, "inner bottom-right"}, {2, 2, 0xc0c0c0, "face"},
     };
     for (const Pixel &p : pixels)
         QVERIFY2((panel.pixel(p.x, p.y) & 0xffffff) == p.color,
-                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(p.what)).arg(panel.pixel(p.x, p.y) & 0xffffff, 6, 16)));
+                 qPrintable(
+                     QStringLiteral("%1: %2").arg(QLatin1String(p.what)).arg(panel.pixel(p.x, p.y) & 0xffffff, 6, 16)));
 }
 
 // The quit request ends the application's run for good, so it comes after every other test.

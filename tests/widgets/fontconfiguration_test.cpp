@@ -39,8 +39,8 @@ QString configuredFamily(const char *family)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-        FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                        FcPatternDestroy);
     FcChar8 *name = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &name) != FcResultMatch)
         return {};

@@ -83,14 +83,14 @@ const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
 // and caret); and the current cell.
 struct KeySequenceRow
 {
-    QString before{};
-    QString keys{};
-    QString cell{};
+    QString before {};
+    QString keys {};
+    QString cell {};
     EditorForm form = EditorForm::Idle;
-    QString editorText{};
+    QString editorText {};
     int anchor = -1;
     int caret = -1;
-    QPoint current{1, 1};
+    QPoint current {1, 1};
 };
 
 } // namespace
@@ -252,7 +252,8 @@ void GridEditorTest::editorTextWhereTheGridDrawsIt()
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->selectedText(), QString());
     // The caret stands after the text; the text's pixels left of it are compared.
-    const QSet<std::pair<int, int>> shown = inked(w.picture(), area.adjusted(0, 0, -(area.width() - 1 - textRight), 0), black);
+    const QSet<std::pair<int, int>> shown = inked(w.picture(), area.adjusted(0, 0, -(area.width() - 1 - textRight), 0),
+                                                  black);
     QSet<std::pair<int, int>> shownText;
     for (const auto &pixel : shown) {
         if (pixel.first <= textRight - 1)
@@ -263,9 +264,11 @@ void GridEditorTest::editorTextWhereTheGridDrawsIt()
         if (pixel.first <= textRight - 1)
             drawnText.insert(pixel);
     }
-    QVERIFY2(shownText == drawnText, qPrintable(QStringLiteral("%1 pixels of the grid's text, %2 of the editor's, %3 in common")
-                                                    .arg(drawnText.size()).arg(shownText.size())
-                                                    .arg(QSet(drawnText).intersect(shownText).size())));
+    QVERIFY2(shownText == drawnText,
+             qPrintable(QStringLiteral("%1 pixels of the grid's text, %2 of the editor's, %3 in common")
+                            .arg(drawnText.size())
+                            .arg(shownText.size())
+                            .arg(QSet(drawnText).intersect(shownText).size())));
 }
 
 void GridEditorTest::keySequences_data()
@@ -284,30 +287,69 @@ void GridEditorTest::keySequences_data()
         {.before = "", .keys = "'é'", .cell = "é", .form = F::Editing, .editorText = "é", .anchor = 1, .caret = 1});
     row("Enter opens with all selected",
         {.before = "Alt", .keys = "Enter", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
-    row("Enter twice",
-        {.before = "Alt", .keys = "Enter Enter", .cell = "Alt", .form = F::Idle});
+    row("Enter twice", {.before = "Alt", .keys = "Enter Enter", .cell = "Alt", .form = F::Idle});
     row("Enter three times",
-        {.before = "Alt", .keys = "Enter Enter Enter", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
+        {.before = "Alt",
+         .keys = "Enter Enter Enter",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 0,
+         .caret = 3});
     row("F2 puts the caret at the end",
         {.before = "Alt", .keys = "F2", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
     row("F2 in the editor",
-        {.before = "Alt", .keys = "Enter F2", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
-    row("Ctrl+F2 does nothing",
-        {.before = "Alt", .keys = "Ctrl+F2", .cell = "Alt", .form = F::Idle});
+        {.before = "Alt",
+         .keys = "Enter F2",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 3,
+         .caret = 3});
+    row("Ctrl+F2 does nothing", {.before = "Alt", .keys = "Ctrl+F2", .cell = "Alt", .form = F::Idle});
     row("Backspace empties at once",
         {.before = "Alt", .keys = "Backspace", .cell = "", .form = F::Editing, .anchor = 0, .caret = 0});
     row("Backspace after F2",
-        {.before = "Alt", .keys = "F2 Backspace", .cell = "Al", .form = F::Editing, .editorText = "Al", .anchor = 2, .caret = 2});
+        {.before = "Alt",
+         .keys = "F2 Backspace",
+         .cell = "Al",
+         .form = F::Editing,
+         .editorText = "Al",
+         .anchor = 2,
+         .caret = 2});
     row("Esc keeps the typed text",
-        {.before = "Alt", .keys = "'neu' Esc", .cell = "neu", .form = F::Editing, .editorText = "neu", .anchor = 3, .caret = 3});
-    row("Esc in the grid does nothing",
-        {.before = "Alt", .keys = "Esc", .cell = "Alt", .form = F::Idle});
+        {.before = "Alt",
+         .keys = "'neu' Esc",
+         .cell = "neu",
+         .form = F::Editing,
+         .editorText = "neu",
+         .anchor = 3,
+         .caret = 3});
+    row("Esc in the grid does nothing", {.before = "Alt", .keys = "Esc", .cell = "Alt", .form = F::Idle});
     row("Left and Right stay in the cell",
-        {.before = "Alt", .keys = "F2 Left Left 'y' Right", .cell = "Aylt", .form = F::Editing, .editorText = "Aylt", .anchor = 3, .caret = 3});
+        {.before = "Alt",
+         .keys = "F2 Left Left 'y' Right",
+         .cell = "Aylt",
+         .form = F::Editing,
+         .editorText = "Aylt",
+         .anchor = 3,
+         .caret = 3});
     row("Home and Shift+End select",
-        {.before = "Alt", .keys = "F2 Home Shift+End", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 0, .caret = 3});
+        {.before = "Alt",
+         .keys = "F2 Home Shift+End",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 0,
+         .caret = 3});
     row("Delete",
-        {.before = "Alt", .keys = "F2 Home Del", .cell = "lt", .form = F::Editing, .editorText = "lt", .anchor = 0, .caret = 0});
+        {.before = "Alt",
+         .keys = "F2 Home Del",
+         .cell = "lt",
+         .form = F::Editing,
+         .editorText = "lt",
+         .anchor = 0,
+         .caret = 0});
     row("Down leaves the cell and stores",
         {.before = "Alt", .keys = "F2 '!' Down", .cell = "Alt!", .form = F::Idle, .current = QPoint(1, 2)});
     row("Up in row 1 stays",
@@ -319,48 +361,126 @@ void GridEditorTest::keySequences_data()
     row("PgDn leaves the cell",
         {.before = "Alt", .keys = "Enter PgDn", .cell = "Alt", .form = F::Idle, .current = QPoint(1, 27)});
     row("Ctrl+Down takes the cell out of view",
-        {.before = "Alt", .keys = "Enter Ctrl+Down", .cell = "Alt", .form = F::OutOfView, .editorText = "Alt", .anchor = 0, .caret = 3});
+        {.before = "Alt",
+         .keys = "Enter Ctrl+Down",
+         .cell = "Alt",
+         .form = F::OutOfView,
+         .editorText = "Alt",
+         .anchor = 0,
+         .caret = 3});
     row("and Ctrl+Up brings it back as it was",
-        {.before = "Alt", .keys = "F2 Left Ctrl+Down Ctrl+Up", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 2, .caret = 2});
+        {.before = "Alt",
+         .keys = "F2 Left Ctrl+Down Ctrl+Up",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 2,
+         .caret = 2});
     row("Enter while out of view closes",
         {.before = "Alt", .keys = "Enter Ctrl+Down Enter", .cell = "Alt", .form = F::Idle});
     row("typing while out of view",
-        {.before = "Alt", .keys = "Enter Ctrl+Down Enter 'q' Ctrl+Up", .cell = "q", .form = F::Editing, .editorText = "q", .anchor = 1, .caret = 1});
+        {.before = "Alt",
+         .keys = "Enter Ctrl+Down Enter 'q' Ctrl+Up",
+         .cell = "q",
+         .form = F::Editing,
+         .editorText = "q",
+         .anchor = 1,
+         .caret = 1});
     row("Ctrl+Enter starts a new line with CR LF",
-        {.before = "Alt", .keys = "F2 Ctrl+Enter 'z'", .cell = "Alt\r\nz", .form = F::Editing, .editorText = "Alt\r\nz", .anchor = 6, .caret = 6});
-    row("Ctrl+Enter in the grid does nothing",
-        {.before = "Alt", .keys = "Ctrl+Enter", .cell = "Alt", .form = F::Idle});
+        {.before = "Alt",
+         .keys = "F2 Ctrl+Enter 'z'",
+         .cell = "Alt\r\nz",
+         .form = F::Editing,
+         .editorText = "Alt\r\nz",
+         .anchor = 6,
+         .caret = 6});
+    row("Ctrl+Enter in the grid does nothing", {.before = "Alt", .keys = "Ctrl+Enter", .cell = "Alt", .form = F::Idle});
     row("Tab, Insert and Ctrl+letters in the grid",
         {.before = "Alt", .keys = "Tab Ins Ctrl+A Ctrl+X Del", .cell = "Alt", .form = F::Idle});
-    row("Alt with a letter in the grid",
-        {.before = "Alt", .keys = "Alt+A", .cell = "Alt", .form = F::Idle});
+    row("Alt with a letter in the grid", {.before = "Alt", .keys = "Alt+A", .cell = "Alt", .form = F::Idle});
     row("Tab and Shift+Tab in the editor",
-        {.before = "Alt", .keys = "F2 Tab Shift+Tab", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+        {.before = "Alt",
+         .keys = "F2 Tab Shift+Tab",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 3,
+         .caret = 3});
     row("Insert in the editor",
-        {.before = "Alt", .keys = "F2 Ins 'x'", .cell = "Altx", .form = F::Editing, .editorText = "Altx", .anchor = 4, .caret = 4});
+        {.before = "Alt",
+         .keys = "F2 Ins 'x'",
+         .cell = "Altx",
+         .form = F::Editing,
+         .editorText = "Altx",
+         .anchor = 4,
+         .caret = 4});
     row("Alt with a letter in the editor",
-        {.before = "Alt", .keys = "F2 Alt+A", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+        {.before = "Alt",
+         .keys = "F2 Alt+A",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 3,
+         .caret = 3});
     row("a run of Backspace is one step of undo",
-        {.before = "Hallo XY foo", .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z", .cell = "Hallo XY fooabc", .form = F::Editing,
-         .editorText = "Hallo XY fooabc", .anchor = 15, .caret = 15});
+        {.before = "Hallo XY foo",
+         .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z",
+         .cell = "Hallo XY fooabc",
+         .form = F::Editing,
+         .editorText = "Hallo XY fooabc",
+         .anchor = 15,
+         .caret = 15});
     row("undoing it again takes the run away again",
-        {.before = "Hallo XY foo", .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
-         .editorText = "Hallo XY foo", .anchor = 12, .caret = 12});
+        {.before = "Hallo XY foo",
+         .keys = "F2 Ctrl+End 'abc' Backspace*3 Ctrl+Z Ctrl+Z",
+         .cell = "Hallo XY foo",
+         .form = F::Editing,
+         .editorText = "Hallo XY foo",
+         .anchor = 12,
+         .caret = 12});
     row("a run of Delete is one step of undo",
-        {.before = "Hallo XY foo", .keys = "F2 Home Del Del Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
-         .editorText = "Hallo XY foo", .anchor = 2, .caret = 2});
+        {.before = "Hallo XY foo",
+         .keys = "F2 Home Del Del Ctrl+Z",
+         .cell = "Hallo XY foo",
+         .form = F::Editing,
+         .editorText = "Hallo XY foo",
+         .anchor = 2,
+         .caret = 2});
     row("Backspace and Delete on either side of the caret are one run",
-        {.before = "Hallo XY foo", .keys = "F2 Left*3 Backspace Del Ctrl+Z", .cell = "Hallo XY foo", .form = F::Editing,
-         .editorText = "Hallo XY foo", .anchor = 10, .caret = 10});
+        {.before = "Hallo XY foo",
+         .keys = "F2 Left*3 Backspace Del Ctrl+Z",
+         .cell = "Hallo XY foo",
+         .form = F::Editing,
+         .editorText = "Hallo XY foo",
+         .anchor = 10,
+         .caret = 10});
     row("a deletion elsewhere is a step of its own",
-        {.before = "Hallo XY foo", .keys = "F2 Backspace Home Del Ctrl+Z", .cell = "Hallo XY fo", .form = F::Editing,
-         .editorText = "Hallo XY fo", .anchor = 1, .caret = 1});
+        {.before = "Hallo XY foo",
+         .keys = "F2 Backspace Home Del Ctrl+Z",
+         .cell = "Hallo XY fo",
+         .form = F::Editing,
+         .editorText = "Hallo XY fo",
+         .anchor = 1,
+         .caret = 1});
     row("undo is stored at once",
-        {.before = "Alt", .keys = "F2 'q' Ctrl+Z", .cell = "Alt", .form = F::Editing, .editorText = "Alt", .anchor = 3, .caret = 3});
+        {.before = "Alt",
+         .keys = "F2 'q' Ctrl+Z",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "Alt",
+         .anchor = 3,
+         .caret = 3});
     row("cut is stored at once",
         {.before = "Alt", .keys = "Enter Ctrl+X", .cell = "", .form = F::Editing, .anchor = 0, .caret = 0});
     row("Right in the grid moves and closes nothing",
-        {.before = "Alt", .keys = "Right 'b'", .cell = "Alt", .form = F::Editing, .editorText = "b", .anchor = 1, .caret = 1, .current = QPoint(2, 1)});
+        {.before = "Alt",
+         .keys = "Right 'b'",
+         .cell = "Alt",
+         .form = F::Editing,
+         .editorText = "b",
+         .anchor = 1,
+         .caret = 1,
+         .current = QPoint(2, 1)});
 }
 
 void GridEditorTest::keySequences()
@@ -403,11 +523,21 @@ void GridEditorTest::composedText_data()
     QTest::addColumn<EditorForm>("form");
 
     using F = EditorForm;
-    QTest::newRow("on the grid it opens the editor and replaces the text") << "" << "ê" << "ê" << F::Editing;
-    QTest::newRow("in the editor it goes on typing") << "F2" << "æ" << "Altæ" << F::Editing;
-    QTest::newRow("typed text, then composed") << "'t'" << "ê" << "tê" << F::Editing;
-    QTest::newRow("a sequence given up opens nothing") << "" << "" << "Alt" << F::Idle;
-    QTest::newRow("a control character opens nothing") << "" << "\t" << "Alt" << F::Idle;
+    QTest::newRow("on the grid it opens the editor and replaces the text") << ""
+                                                                           << "ê"
+                                                                           << "ê" << F::Editing;
+    QTest::newRow("in the editor it goes on typing") << "F2"
+                                                     << "æ"
+                                                     << "Altæ" << F::Editing;
+    QTest::newRow("typed text, then composed") << "'t'"
+                                               << "ê"
+                                               << "tê" << F::Editing;
+    QTest::newRow("a sequence given up opens nothing") << ""
+                                                       << ""
+                                                       << "Alt" << F::Idle;
+    QTest::newRow("a control character opens nothing") << ""
+                                                       << "\t"
+                                                       << "Alt" << F::Idle;
 }
 
 void GridEditorTest::composedText()
@@ -503,7 +633,8 @@ void GridEditorTest::pasteWithLineBreak()
     }
     for (const auto &pixel : without)
         rightWithout = std::max(rightWithout, pixel.first);
-    QVERIFY2(rightWith > rightWithout + 10, qPrintable(QStringLiteral("%1 against %2").arg(rightWith).arg(rightWithout)));
+    QVERIFY2(rightWith > rightWithout + 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(rightWith).arg(rightWithout)));
     QVERIFY2(bottom <= 2 + 12, qPrintable(QString::number(bottom)));
 }
 
@@ -574,11 +705,13 @@ void GridEditorTest::codePage_data()
         {"zero-width joiner and non-joiner", pasted, QStringLiteral("a\u200Db\u200Cc\uFEFF"), QStringLiteral("a?b?c?")},
         {"a combining mark", pasted, QStringLiteral("e\u0301"), QStringLiteral("e?")},
         {"a lone surrogate", pasted, QString(QChar(0xD800)) + u'x', QStringLiteral("?x")},
-        {"a NUL ends the pasted text", pasted, QStringLiteral("vor") + QChar(0) + QStringLiteral("nach"), QStringLiteral("vor")},
+        {"a NUL ends the pasted text", pasted, QStringLiteral("vor") + QChar(0) + QStringLiteral("nach"),
+         QStringLiteral("vor")},
         {"a NUL first pastes nothing", pasted, QString(QChar(0)) + QStringLiteral("nach"), QString()},
         {"the whole code page's upper half", pasted, QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡¿ÀÿÄöü"),
          QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡¿ÀÿÄöü")},
-        {"control characters are kept", pasted, QStringLiteral("a\tb\u0001c\u001Fd"), QStringLiteral("a\tb\u0001c\u001Fd")},
+        {"control characters are kept", pasted, QStringLiteral("a\tb\u0001c\u001Fd"),
+         QStringLiteral("a\tb\u0001c\u001Fd")},
     };
     for (const Row &row : rows)
         QTest::newRow(row.name) << row.how << row.input << row.cell;
@@ -758,7 +891,7 @@ void GridEditorTest::rightReleaseOutsideLeavesItHidden()
 void GridEditorTest::clicks_data()
 {
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QPoint>("cell");     // where the click goes
+    QTest::addColumn<QPoint>("cell"); // where the click goes
     QTest::addColumn<EditorForm>("form");
     QTest::addColumn<QPoint>("current");
     QTest::addColumn<QString>("selected"); // the editor's selected text when it shows
@@ -874,9 +1007,12 @@ void GridEditorTest::doubleClickOnAClosedCell_data()
     QTest::addColumn<QString>("word"); // double-clicked where the grid draws it, its second letter
     QTest::addColumn<int>("line");     // the line the editor shows then
     QTest::newRow("a word near the start of a text wider than the cell")
-        << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk" << "bbbb" << 0;
-    QTest::newRow("a word on the first of two lines") << "eins zwei\r\ndrei vier" << "zwei" << 0;
-    QTest::newRow("a word after a line break, drawn on one line with it") << "a\r\nbb cc dd ee" << "cc" << 1;
+        << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk"
+        << "bbbb" << 0;
+    QTest::newRow("a word on the first of two lines") << "eins zwei\r\ndrei vier"
+                                                      << "zwei" << 0;
+    QTest::newRow("a word after a line break, drawn on one line with it") << "a\r\nbb cc dd ee"
+                                                                          << "cc" << 1;
 }
 
 // The first click of a double click on a closed current cell opens the editor, which scrolls
@@ -932,7 +1068,8 @@ void GridEditorTest::dragAfterADoubleClickSelectsWords()
     };
     for (const auto &step : steps) {
         sendLeft(editor, QEvent::MouseMove, xOf(step.pointerAfter));
-        QVERIFY2(editor->selectedText() == step.selected, qPrintable(QStringLiteral("%1: \"%2\"").arg(step.what, editor->selectedText())));
+        QVERIFY2(editor->selectedText() == step.selected,
+                 qPrintable(QStringLiteral("%1: \"%2\"").arg(step.what, editor->selectedText())));
         QVERIFY2(editor->caretPosition() == step.caret, step.what);
     }
     sendLeft(editor, QEvent::MouseButtonRelease, xOf(QStringLiteral("a")));
@@ -944,8 +1081,8 @@ void GridEditorTest::dragAfterADoubleClickSelectsWords()
 
 void GridEditorTest::dragHeldPastAnEdge_data()
 {
-    QTest::addColumn<QString>("keys");  // after F2 on the alphabet
-    QTest::addColumn<int>("pressAt");   // in the editor, and then held at...
+    QTest::addColumn<QString>("keys"); // after F2 on the alphabet
+    QTest::addColumn<int>("pressAt");  // in the editor, and then held at...
     QTest::addColumn<int>("outside");
     QTest::newRow("right") << "Home" << 10 << 75 + 20;
     QTest::newRow("left") << "" << 60 << -20;
@@ -970,7 +1107,8 @@ void GridEditorTest::dragHeldPastAnEdge()
     const qsizetype caretAfterMove = editor->caretPosition();
     const qsizetype firstAfterMove = editor->firstShown();
     // Held still, three characters further on by now.
-    QTRY_VERIFY2((editor->caretPosition() - caretAfterMove) * direction >= 3, qPrintable(QString::number(editor->caretPosition())));
+    QTRY_VERIFY2((editor->caretPosition() - caretAfterMove) * direction >= 3,
+                 qPrintable(QString::number(editor->caretPosition())));
     QVERIFY((editor->firstShown() - firstAfterMove) * direction >= 3);
     QCOMPARE(editor->selectionAnchor(), anchor);
     // Back inside, it stops.
@@ -1146,7 +1284,8 @@ void GridEditorTest::menusLeaveTheGridAlone_data()
     const QString editing = QStringLiteral("Right Down F2 'Guete-Tag' Left*2 Shift+Left");
     const QString cells = QStringLiteral("Right Down Shift+Down*2 Shift+Right");
     const QString mouseThenEsc = QStringLiteral("click:Datei1 key:Esc key:Esc");
-    const QString throughMenus = QStringLiteral("click:Datei1 key:Down key:Down key:Right key:Down key:Left key:Esc key:Esc");
+    const QString throughMenus = QStringLiteral(
+        "click:Datei1 key:Down key:Down key:Right key:Down key:Left key:Esc key:Esc");
     const QString altMode = QStringLiteral("key:Alt key:Right key:Right key:Down key:Esc key:Esc");
     const QString altLetter = QStringLiteral("key:Alt+D key:Esc key:Esc");
     const QString clickTwice = QStringLiteral("click:Datei1 click:Datei1");
@@ -1217,7 +1356,8 @@ void GridEditorTest::menusLeaveTheGridAlone()
             QVERIFY2(title, qPrintable(what));
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
         } else {
-            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                : QApplication::focusWidget();
             QVERIFY(target);
             if (what == u"Alt")
                 QTest::keyClick(target, Qt::Key_Alt, Qt::AltModifier);

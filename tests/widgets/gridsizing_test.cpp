@@ -43,8 +43,8 @@ struct CursorPicture
 CursorPicture expectedCursor(const QString &path, QPoint hotSpot)
 {
     const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    CursorPicture expected { QImage(picture.size(), QImage::Format_RGB32), QImage(picture.size(), QImage::Format_RGB32),
-                             hotSpot };
+    CursorPicture expected {QImage(picture.size(), QImage::Format_RGB32), QImage(picture.size(), QImage::Format_RGB32),
+                            hotSpot};
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
@@ -171,7 +171,7 @@ void GridSizingWidgetTest::cursorsComeFromThePictures()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.move(QPoint(151, 8));
     QCOMPARE(w.grid->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(w.grid->cursor().hotSpot(), QPoint(16, 14));
@@ -188,7 +188,8 @@ void GridSizingWidgetTest::cursorsComeFromThePictures()
 
 void GridSizingWidgetTest::missingPictureFallsBack()
 {
-    const QCursor column = cursorFromPicture(QStringLiteral(":/pictures/none-such.png"), QPoint(16, 14), Qt::SplitHCursor);
+    const QCursor column = cursorFromPicture(QStringLiteral(":/pictures/none-such.png"), QPoint(16, 14),
+                                             Qt::SplitHCursor);
     QCOMPARE(column.shape(), Qt::SplitHCursor);
     const QCursor row = cursorFromPicture(QStringLiteral(":/pictures/none-such.png"), QPoint(14, 12), Qt::SplitVCursor);
     QCOMPARE(row.shape(), Qt::SplitVCursor);
@@ -237,13 +238,13 @@ void GridSizingWidgetTest::cursorOverZones()
 
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     // From a zone of the other kind, so that every row sees the cursor change or stay.
     mouse.move(kind == SizingKind::Column ? QPoint(8, 33) : QPoint(151, 8));
     mouse.move(at);
     const SizingKind shown = shownCursor(w.grid);
-    QVERIFY2(shown == kind, qPrintable(QStringLiteral("%1 at %2, expected %3")
-                                           .arg(kindName(shown), describe(at), kindName(kind))));
+    QVERIFY2(shown == kind,
+             qPrintable(QStringLiteral("%1 at %2, expected %3").arg(kindName(shown), describe(at), kindName(kind))));
 }
 
 // Once a gesture runs its cursor stays wherever the mouse goes, over data cells, the other
@@ -252,10 +253,10 @@ void GridSizingWidgetTest::cursorHeldDuringGesture()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.move(QPoint(151, 8));
     mouse.press(QPoint(151, 8));
-    const QList<QPoint> path { { 300, 200 }, { 8, 33 }, { 10, 8 }, { -40, 100 }, { 300, 560 }, { 900, 8 } };
+    const QList<QPoint> path {{300, 200}, {8, 33}, {10, 8}, {-40, 100}, {300, 560}, {900, 8}};
     for (const QPoint &to : path) {
         mouse.move(to);
         const SizingKind shown = shownCursor(w.grid);
@@ -282,7 +283,7 @@ void GridSizingWidgetTest::normalCursorOnChildren()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     QScrollBar *vertical = w.grid->scrollBar(Axis::Vertical);
     mouse.move(QPoint(767, 8));
     QCOMPARE(shownCursor(w.grid), SizingKind::Column);
@@ -327,14 +328,16 @@ void GridSizingWidgetTest::gestures()
 
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.drag(press, release);
     const Axis axis = kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical;
     for (int i = 0; i < w.grid->core().count(axis); ++i) {
         const int expected = i == index ? size : axis == Axis::Horizontal ? 75 : 16;
         const int actual = axis == Axis::Horizontal ? w.grid->colWidths(i) : w.grid->rowHeights(i);
-        QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 %2 is %3 pixels")
-                                                    .arg(axis == Axis::Horizontal ? "column" : "row").arg(i).arg(actual)));
+        QVERIFY2(
+            actual == expected,
+            qPrintable(
+                QStringLiteral("%1 %2 is %3 pixels").arg(axis == Axis::Horizontal ? "column" : "row").arg(i).arg(actual)));
     }
     // A press in a zone does nothing else: the current cell and the selection stay.
     QCOMPARE(w.grid->currentCell(), QPoint(1, 1));
@@ -352,20 +355,22 @@ void GridSizingWidgetTest::narrowingMovesColumnsLeft()
         w.grid->SetCellText(col, 2, QStringLiteral("Spalte %1").arg(col));
     settle();
     const QImage before = w.picture();
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.drag(QPoint(151, 8), QPoint(100, 8));
     QCOMPARE(w.grid->colWidths(1), 24);
     settle();
     const QImage after = onScreen(w.grid);
     QCOMPARE(after, w.picture().convertToFormat(QImage::Format_RGB32));
 
-    for (int y : { 0, 8, 16, 17, 20, 33, 40, 200, 484 }) {
+    for (int y : {0, 8, 16, 17, 20, 33, 40, 200, 484}) {
         for (int x = 152; x < 760; ++x) {
             const QColor was = w.clientPixel(before, x, y);
             const QColor now = w.clientPixel(after, x - 51, y);
             if (was != now)
                 QFAIL(qPrintable(QStringLiteral("client pixel %1 was %2, now %3 pixels left it shows %4")
-                                     .arg(describe(QPoint(x, y)), describe(was)).arg(51).arg(describe(now))));
+                                     .arg(describe(QPoint(x, y)), describe(was))
+                                     .arg(51)
+                                     .arg(describe(now))));
         }
     }
     QCOMPARE(w.clientPixel(after, 100, 8), black);
@@ -382,7 +387,7 @@ void GridSizingWidgetTest::sizingLineFollowsTheMouse()
     QVERIFY(w.showActive());
     settle();
     const QImage plain = onScreen(w.grid);
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(153, 8));
     mouse.move(QPoint(122, 250));
     settle();
@@ -448,7 +453,7 @@ void GridSizingWidgetTest::sizingLineEndsWithTheCells()
     QCOMPARE(w.grid->AxisLayout(Axis::Vertical).cellsEnd, 170);
     settle();
     const QImage plain = onScreen(w.grid);
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(151, 8));
     mouse.move(QPoint(130, 100));
     settle();
@@ -494,7 +499,7 @@ void GridSizingWidgetTest::nothingChangesTooSmall()
     QVERIFY(w.showActive());
     settle();
     const QImage before = onScreen(w.grid);
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.drag(press, release);
     settle();
     for (int i = 0; i < 32; ++i)
@@ -510,7 +515,7 @@ void GridSizingWidgetTest::secondPressOfDoubleClickStartsNothing()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     doubleClick(w.grid, mouse.at(QPoint(151, 8)));
     QCOMPARE(w.grid->colWidths(1), 75);
     QVERIFY(!sizingLine(w.grid)->isVisible());
@@ -539,11 +544,13 @@ void GridSizingWidgetTest::otherButtonsDuringGesture()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(151, 8));
     mouse.move(QPoint(120, 8));
-    QTest::mousePress(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow(w.grid, mouse.at(QPoint(120, 8))));
-    QTest::mouseRelease(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow(w.grid, mouse.at(QPoint(120, 8))));
+    QTest::mousePress(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      inWindow(w.grid, mouse.at(QPoint(120, 8))));
+    QTest::mouseRelease(w.window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                        inWindow(w.grid, mouse.at(QPoint(120, 8))));
     QCOMPARE(w.grid->colWidths(1), 75);
     QVERIFY(sizingLine(w.grid)->isVisible());
     mouse.move(QPoint(110, 8));
@@ -570,7 +577,7 @@ void GridSizingWidgetTest::lostHoldEndsGesture()
 
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(151, 8));
     mouse.move(QPoint(100, 8));
     QMenu menu;
@@ -599,9 +606,9 @@ void GridSizingWidgetTest::lostHoldEndsGesture()
 
 void GridSizingWidgetTest::editorComingBackKeepsTheGesture_data()
 {
-    QTest::addColumn<QString>("keys");     // pressed while the mouse holds row 5's line at y 150
-    QTest::addColumn<bool>("menuPopsUp");  // then a menu opens over the editor
-    QTest::addColumn<int>("height");       // row 5's height after the release at y 200
+    QTest::addColumn<QString>("keys");    // pressed while the mouse holds row 5's line at y 150
+    QTest::addColumn<bool>("menuPopsUp"); // then a menu opens over the editor
+    QTest::addColumn<int>("height");      // row 5's height after the release at y 200
 
     // Row 5 starts at 85, or at 68 once the view has moved one row on.
     QTest::newRow("Ctrl+Down brings the editor back") << "Ctrl+Down" << false << 200 - 68;
@@ -623,7 +630,7 @@ void GridSizingWidgetTest::editorComingBackKeepsTheGesture()
     QVERIFY(w.showActive());
     pressKeys(QStringLiteral("Right Down F2 'Bärn'"));
     QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(8, 101));
     mouse.move(QPoint(8, 150));
     QCOMPARE(w.grid->editorForm(), EditorForm::Suspended);
@@ -660,7 +667,7 @@ void GridSizingWidgetTest::scrollBarComesAndGoes()
     QScrollBar *bar = w.grid->scrollBar(Axis::Horizontal);
     QVERIFY(!bar->isVisible());
     const int clientHeight = w.grid->core().clientSize().height();
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
 
     mouse.drag(QPoint(303, 8), QPoint(500, 8));
     QCOMPARE(w.grid->colWidths(3), 272);
@@ -691,11 +698,11 @@ void GridSizingWidgetTest::viewMovesDuringGesture()
 {
     GridWindow w;
     QVERIFY(w.showActive());
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(QPoint(8, 33));
     mouse.move(QPoint(8, 120));
     settle();
-    for (const QString &keys : { QStringLiteral("Ctrl+Down"), QStringLiteral("Ctrl+Right"), QStringLiteral("PgDn") }) {
+    for (const QString &keys : {QStringLiteral("Ctrl+Down"), QStringLiteral("Ctrl+Right"), QStringLiteral("PgDn")}) {
         pressKeys(keys);
         settle();
         QVERIFY2(onScreen(w.grid) == w.picture().convertToFormat(QImage::Format_RGB32), qPrintable(keys));
@@ -731,7 +738,7 @@ void GridSizingWidgetTest::editorAfterGesture()
     QVERIFY(w.showActive());
     pressKeys(QStringLiteral("'Bärn'"));
     QCOMPARE(w.grid->editorForm(), EditorForm::Editing);
-    ClientMouse mouse { w.grid };
+    ClientMouse mouse {w.grid};
     mouse.press(press);
     QVERIFY(!w.grid->editor()->isVisible());
     QCOMPARE(w.grid->CellText(1, 1), QStringLiteral("Bärn"));

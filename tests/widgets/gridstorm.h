@@ -37,7 +37,8 @@ inline QString stateOf(const TStringGrid *grid)
 {
     static const char *const forms[] = {"idle", "editing", "out of view", "suspended"};
     return QStringLiteral("current %1, top-left %2, editor %3")
-        .arg(describe(grid->currentCell()), describe(grid->topLeftCell()), QLatin1String(forms[int(grid->editorForm())]));
+        .arg(describe(grid->currentCell()), describe(grid->topLeftCell()),
+             QLatin1String(forms[int(grid->editorForm())]));
 }
 
 // The window that keys go to as the platform delivers them: the one with the focus, while it
@@ -72,8 +73,10 @@ inline void sendKey(QTest::KeyAction action, const QPointer<QWindow> &window, Qt
         Qt::Key key;
     };
     static constexpr Modifier order[] = {
-        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
-        {Qt::AltModifier, Qt::Key_Alt}, {Qt::MetaModifier, Qt::Key_Meta},
+        {Qt::ShiftModifier, Qt::Key_Shift},
+        {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt},
+        {Qt::MetaModifier, Qt::Key_Meta},
     };
     if (action != QTest::Release) {
         Qt::KeyboardModifiers down;
@@ -149,8 +152,9 @@ public:
         if (options.otherWindow)
             storm.addStep(QStringLiteral("another window"), 2, [this](storm::Random &r) { return otherWindow(r); });
         if (options.screenEvery > 0)
-            storm.addCheck(QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); },
-                           options.screenEvery);
+            storm.addCheck(
+                QStringLiteral("the screen against a full repaint"), [this] { return screenCheck(); },
+                options.screenEvery);
     }
 
     // The grid the steps go to, when the program has made its window anew.
@@ -175,17 +179,28 @@ private:
     QString key(storm::Random &r)
     {
         static const QList<std::pair<const char *, Qt::Key>> moves {
-            {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+            {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
             {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
         };
         static const QList<std::pair<const char *, Qt::Key>> others {
-            {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"Backspace", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape},
-            {"Tab", Qt::Key_Tab}, {"Del", Qt::Key_Delete}, {"Ins", Qt::Key_Insert},
+            {"Enter", Qt::Key_Return},
+            {"F2", Qt::Key_F2},
+            {"Backspace", Qt::Key_Backspace},
+            {"Esc", Qt::Key_Escape},
+            {"Tab", Qt::Key_Tab},
+            {"Del", Qt::Key_Delete},
+            {"Ins", Qt::Key_Insert},
             // With Ctrl, the text box's clipboard and undo keys; alone, letters typed.
-            {"A", Qt::Key_A}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"Z", Qt::Key_Z},
+            {"A", Qt::Key_A},
+            {"C", Qt::Key_C},
+            {"V", Qt::Key_V},
+            {"X", Qt::Key_X},
+            {"Z", Qt::Key_Z},
         };
         static const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers {
-            {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier},
+            {"", Qt::NoModifier},
+            {"Shift+", Qt::ShiftModifier},
+            {"Ctrl+", Qt::ControlModifier},
             {"Ctrl+Shift+", Qt::ControlModifier | Qt::ShiftModifier},
         };
         const auto &[name, key] = r.chance(75) ? r.pick(moves) : r.pick(others);
@@ -208,7 +223,10 @@ private:
         if (!target)
             throw storm::Failure {QStringLiteral("no widget has the keyboard focus before %1").arg(name)};
         QTest::keyClick(target, key, held);
-        return QStringLiteral("%1 to %2").arg(name, target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : target->objectName());
+        return QStringLiteral("%1 to %2")
+            .arg(name,
+                 target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className())
+                                                : target->objectName());
     }
 
     QString typing(storm::Random &r)
@@ -295,12 +313,15 @@ private:
             gridtesting::move(bar, along((box + to.x() + to.y() - 8) / 2));
             gridtesting::move(bar, to);
             gridtesting::release(bar, to);
-            return QStringLiteral("%1 box dragged from %2 to %3").arg(QLatin1String(name), describe(along(box)), describe(to));
+            return QStringLiteral("%1 box dragged from %2 to %3")
+                .arg(QLatin1String(name), describe(along(box)), describe(to));
         }
         default: {
             static const QList<std::pair<const char *, QAbstractSlider::SliderAction>> commands {
-                {"to start", QAbstractSlider::SliderToMinimum}, {"to end", QAbstractSlider::SliderToMaximum},
-                {"page back", QAbstractSlider::SliderPageStepSub}, {"page on", QAbstractSlider::SliderPageStepAdd},
+                {"to start", QAbstractSlider::SliderToMinimum},
+                {"to end", QAbstractSlider::SliderToMaximum},
+                {"page back", QAbstractSlider::SliderPageStepSub},
+                {"page on", QAbstractSlider::SliderPageStepAdd},
             };
             // The commands come from the bar's own menu, which a window blocked by another
             // cannot open.
@@ -335,11 +356,14 @@ private:
         auto at = [&](int along, int across) {
             const QPoint client = origin + (axis == Axis::Horizontal ? QPoint(along, across) : QPoint(across, along));
             const QPoint inWindow = m_grid->mapTo(m_grid->window(), client);
-            return m_grid->mapFrom(m_grid->window(), QPoint(std::clamp(inWindow.x(), window.left(), window.right()),
-                                                            std::clamp(inWindow.y(), window.top(), window.bottom())));
+            return m_grid->mapFrom(m_grid->window(),
+                                   QPoint(std::clamp(inWindow.x(), window.left(), window.right()),
+                                          std::clamp(inWindow.y(), window.top(), window.bottom())));
         };
         const int across = r.between(1, 15);
-        QString done = QStringLiteral("%1 line pressed at %2").arg(axis == Axis::Horizontal ? QLatin1String("column") : QLatin1String("row"), describe(at(line, across)));
+        QString done = QStringLiteral("%1 line pressed at %2")
+                           .arg(axis == Axis::Horizontal ? QLatin1String("column") : QLatin1String("row"),
+                                describe(at(line, across)));
         gridtesting::press(m_grid, at(line, across));
         const int moves = r.between(1, 4);
         int last = line;
@@ -383,8 +407,8 @@ private:
     QString paste(storm::Random &r)
     {
         static const QStringList pieces {
-            QStringLiteral("Bärn"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("\r\n"),
-            QStringLiteral("Zelle"), QStringLiteral("1234567890"), QStringLiteral("é"), QStringLiteral("-"),
+            QStringLiteral("Bärn"),  QStringLiteral(" "),          QStringLiteral("\n"), QStringLiteral("\r\n"),
+            QStringLiteral("Zelle"), QStringLiteral("1234567890"), QStringLiteral("é"),  QStringLiteral("-"),
         };
         QString text;
         const int count = r.between(1, 8);

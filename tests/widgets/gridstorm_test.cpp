@@ -39,7 +39,8 @@ void GridStormTest::screenMatchesFullRepaint()
     QVERIFY(w.showActive());
     // Texts to shift about, some longer than their cells.
     for (int i = 0; i < 60; ++i)
-        w.grid->SetCellText(1 + (i * 5) % 31, 1 + (i * 7) % 60, QStringLiteral("Zelle %1 mit Text").arg(i).left(6 + i % 14));
+        w.grid->SetCellText(1 + (i * 5) % 31, 1 + (i * 7) % 60,
+                            QStringLiteral("Zelle %1 mit Text").arg(i).left(6 + i % 14));
     screenpixels::settle();
     storm::Storm run(seed);
     gridstorm::GridSteps steps(w.grid, stored);

@@ -203,7 +203,8 @@ void GridWidgetTest::descriptionSettings()
     QCOMPARE(grid->rowHeights(3), 20);
     QCOMPARE(grid->settings().FixedCols, 2);
     QCOMPARE(grid->settings().GridLineWidth, 2);
-    QCOMPARE(grid->settings().Options, GridOptions(GridOption::goFixedVertLine | GridOption::goVertLine | GridOption::goEditing));
+    QCOMPARE(grid->settings().Options,
+             GridOptions(GridOption::goFixedVertLine | GridOption::goVertLine | GridOption::goEditing));
     QCOMPARE(grid->settings().ScrollBars, GridScrollBars::ssVertical);
     QCOMPARE(grid->currentCell(), QPoint(2, 1));
     // Columns take 52 pixels each with their lines, and there is no row line: 6 columns need
@@ -287,12 +288,12 @@ void GridWidgetTest::keys_data()
     QTest::newRow("Ctrl+Right to the end") << "Ctrl+Right*4" << QPoint(31, 1) << QPoint(31, 1) << QPoint(23, 1);
     QTest::newRow("Ctrl+End") << "Ctrl+End" << QPoint(31, 298) << QPoint(31, 298) << QPoint(23, 272);
     QTest::newRow("Ctrl+End, Ctrl+Home") << "Ctrl+End Ctrl+Home" << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
-    QTest::newRow("End, Down at the bottom") << "Ctrl+End Down Right" << QPoint(31, 298) << QPoint(31, 298)
-                                            << QPoint(23, 272);
+    QTest::newRow("End, Down at the bottom")
+        << "Ctrl+End Down Right" << QPoint(31, 298) << QPoint(31, 298) << QPoint(23, 272);
     QTest::newRow("Ctrl+PgDn") << "Ctrl+PgDn" << QPoint(1, 27) << QPoint(1, 27) << QPoint(1, 1);
     QTest::newRow("Shift+End") << "Down Shift+End" << QPoint(31, 2) << QPoint(1, 2) << QPoint(23, 1);
-    QTest::newRow("keys that do nothing") << "Down Tab Backtab Esc Del Ins Ctrl+A Ctrl+X F2 Enter"
-                                          << QPoint(1, 2) << QPoint(1, 2) << QPoint(1, 1);
+    QTest::newRow("keys that do nothing")
+        << "Down Tab Backtab Esc Del Ins Ctrl+A Ctrl+X F2 Enter" << QPoint(1, 2) << QPoint(1, 2) << QPoint(1, 1);
 }
 
 void GridWidgetTest::keys()
@@ -305,9 +306,11 @@ void GridWidgetTest::keys()
     QFETCH(QPoint, current);
     QFETCH(QPoint, anchor);
     QFETCH(QPoint, topLeft);
-    QVERIFY2(w.grid->currentCell() == current, qPrintable(QStringLiteral("current %1").arg(describe(w.grid->currentCell()))));
+    QVERIFY2(w.grid->currentCell() == current,
+             qPrintable(QStringLiteral("current %1").arg(describe(w.grid->currentCell()))));
     QVERIFY2(w.grid->anchor() == anchor, qPrintable(QStringLiteral("anchor %1").arg(describe(w.grid->anchor()))));
-    QVERIFY2(w.grid->topLeftCell() == topLeft, qPrintable(QStringLiteral("top-left %1").arg(describe(w.grid->topLeftCell()))));
+    QVERIFY2(w.grid->topLeftCell() == topLeft,
+             qPrintable(QStringLiteral("top-left %1").arg(describe(w.grid->topLeftCell()))));
     QVERIFY(w.grid->hasFocus());
 }
 
@@ -367,28 +370,28 @@ void GridWidgetTest::clicks_data()
     const Qt::KeyboardModifiers none;
     QTest::newRow("left on a data cell") << "" << cell32 << Qt::LeftButton << none << QPoint(3, 2) << QPoint(3, 2)
                                          << QPoint(1, 1);
-    QTest::newRow("on the cell's own line") << "" << edge + cellOrigin(3, 2) + QPoint(75, 16) << Qt::LeftButton
-                                            << none << QPoint(3, 2) << QPoint(3, 2) << QPoint(1, 1);
+    QTest::newRow("on the cell's own line") << "" << edge + cellOrigin(3, 2) + QPoint(75, 16) << Qt::LeftButton << none
+                                            << QPoint(3, 2) << QPoint(3, 2) << QPoint(1, 1);
     QTest::newRow("Shift does not stretch") << "" << cell32 << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                             << QPoint(3, 2) << QPoint(3, 2) << QPoint(1, 1);
-    QTest::newRow("collapses a selection") << "Shift+Down*2" << cell32 << Qt::LeftButton << none << QPoint(3, 2)
-                                           << QPoint(3, 2) << QPoint(1, 1);
-    QTest::newRow("partly shown column 10") << "" << edge + cellOrigin(10, 1) + QPoint(4, 4) << Qt::LeftButton
-                                            << none << QPoint(10, 1) << QPoint(10, 1) << QPoint(2, 1);
-    QTest::newRow("partly shown row 28") << "" << edge + cellOrigin(1, 28) + QPoint(4, 4) << Qt::LeftButton
-                                         << none << QPoint(1, 28) << QPoint(1, 28) << QPoint(1, 2);
-    QTest::newRow("header row") << "" << edge + QPoint(200, 8) << Qt::LeftButton << none << QPoint(1, 1)
-                                << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("collapses a selection")
+        << "Shift+Down*2" << cell32 << Qt::LeftButton << none << QPoint(3, 2) << QPoint(3, 2) << QPoint(1, 1);
+    QTest::newRow("partly shown column 10") << "" << edge + cellOrigin(10, 1) + QPoint(4, 4) << Qt::LeftButton << none
+                                            << QPoint(10, 1) << QPoint(10, 1) << QPoint(2, 1);
+    QTest::newRow("partly shown row 28") << "" << edge + cellOrigin(1, 28) + QPoint(4, 4) << Qt::LeftButton << none
+                                         << QPoint(1, 28) << QPoint(1, 28) << QPoint(1, 2);
+    QTest::newRow("header row") << "" << edge + QPoint(200, 8) << Qt::LeftButton << none << QPoint(1, 1) << QPoint(1, 1)
+                                << QPoint(1, 1);
     QTest::newRow("header column") << "Down" << edge + QPoint(30, 100) << Qt::LeftButton << none << QPoint(1, 2)
                                    << QPoint(1, 2) << QPoint(1, 1);
-    QTest::newRow("corner cell") << "" << edge + QPoint(10, 8) << Qt::LeftButton << none << QPoint(1, 1)
-                                 << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("corner cell") << "" << edge + QPoint(10, 8) << Qt::LeftButton << none << QPoint(1, 1) << QPoint(1, 1)
+                                 << QPoint(1, 1);
     QTest::newRow("right button") << "" << cell32 << Qt::RightButton << none << QPoint(1, 1) << QPoint(1, 1)
                                   << QPoint(1, 1);
     QTest::newRow("middle button") << "" << cell32 << Qt::MiddleButton << none << QPoint(1, 1) << QPoint(1, 1)
                                    << QPoint(1, 1);
-    QTest::newRow("right button keeps a selection") << "Shift+Right" << cell32 << Qt::RightButton << none
-                                                    << QPoint(2, 1) << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("right button keeps a selection")
+        << "Shift+Right" << cell32 << Qt::RightButton << none << QPoint(2, 1) << QPoint(1, 1) << QPoint(1, 1);
     // At the far end all remaining columns and rows fit, with room past them.
     QTest::newRow("past the last column") << "Ctrl+End" << edge + QPoint(764, 100) << Qt::LeftButton << none
                                           << QPoint(31, 298) << QPoint(31, 298) << QPoint(23, 272);
@@ -397,10 +400,10 @@ void GridWidgetTest::clicks_data()
     QTest::newRow("on the sunken edge") << "" << QPoint(1, 100) << Qt::LeftButton << none << QPoint(1, 1)
                                         << QPoint(1, 1) << QPoint(1, 1);
     // Rows go on below the client area; the edge there is not one of them.
-    QTest::newRow("on the edge below the rows") << "Ctrl+Right" << QPoint(300, 504) << Qt::LeftButton << none
-                                                << QPoint(9, 1) << QPoint(9, 1) << QPoint(9, 1);
-    QTest::newRow("between the bars") << "" << edge + QPoint(768 + 8, 485 + 8) << Qt::LeftButton << none
-                                      << QPoint(1, 1) << QPoint(1, 1) << QPoint(1, 1);
+    QTest::newRow("on the edge below the rows")
+        << "Ctrl+Right" << QPoint(300, 504) << Qt::LeftButton << none << QPoint(9, 1) << QPoint(9, 1) << QPoint(9, 1);
+    QTest::newRow("between the bars") << "" << edge + QPoint(768 + 8, 485 + 8) << Qt::LeftButton << none << QPoint(1, 1)
+                                      << QPoint(1, 1) << QPoint(1, 1);
 }
 
 void GridWidgetTest::clicks()
@@ -416,9 +419,11 @@ void GridWidgetTest::clicks()
     QFETCH(QPoint, current);
     QFETCH(QPoint, anchor);
     QFETCH(QPoint, topLeft);
-    QVERIFY2(w.grid->currentCell() == current, qPrintable(QStringLiteral("current %1").arg(describe(w.grid->currentCell()))));
+    QVERIFY2(w.grid->currentCell() == current,
+             qPrintable(QStringLiteral("current %1").arg(describe(w.grid->currentCell()))));
     QVERIFY2(w.grid->anchor() == anchor, qPrintable(QStringLiteral("anchor %1").arg(describe(w.grid->anchor()))));
-    QVERIFY2(w.grid->topLeftCell() == topLeft, qPrintable(QStringLiteral("top-left %1").arg(describe(w.grid->topLeftCell()))));
+    QVERIFY2(w.grid->topLeftCell() == topLeft,
+             qPrintable(QStringLiteral("top-left %1").arg(describe(w.grid->topLeftCell()))));
 }
 
 void GridWidgetTest::dragSelectsNothing()
@@ -517,9 +522,10 @@ void GridWidgetTest::scrollBarsLookAsTheStyleDrawsThem()
         const QImage shown = onScreen(bar).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), expected.size());
         if (const std::optional<QPoint> at = firstDifference(shown, expected))
-            QFAIL(qPrintable(QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
-                                 .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
-                                      describe(*at), describe(shown.pixelColor(*at)), describe(expected.pixelColor(*at)))));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 bar: pixel %2 is %3, the style draws %4")
+                    .arg(axis == Axis::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
+                         describe(*at), describe(shown.pixelColor(*at)), describe(expected.pixelColor(*at)))));
     }
 }
 
@@ -550,8 +556,9 @@ void GridWidgetTest::squeezedGridMatchesAFullRepaint()
     QFETCH(QSize, gridSize);
     GridWindow w;
     QVERIFY(w.showActive());
-    for (const QString &step : {QStringLiteral("Ctrl+End"), QStringLiteral("resize"), QStringLiteral("Ctrl+Home"),
-                                QStringLiteral("Ctrl+End"), QStringLiteral("back arrow"), QStringLiteral("forward arrow")}) {
+    for (const QString &step :
+         {QStringLiteral("Ctrl+End"), QStringLiteral("resize"), QStringLiteral("Ctrl+Home"), QStringLiteral("Ctrl+End"),
+          QStringLiteral("back arrow"), QStringLiteral("forward arrow")}) {
         QScrollBar *vertical = w.grid->scrollBar(Axis::Vertical);
         if (step == QStringLiteral("resize")) {
             w.grid->resize(gridSize);
@@ -565,7 +572,10 @@ void GridWidgetTest::squeezedGridMatchesAFullRepaint()
         settle();
         if (const QString difference = screenpixels::screenAgainstFullRepaint(w.grid); !difference.isEmpty())
             QFAIL(qPrintable(QStringLiteral("after %1 (vertical bar %2 x %3): %4")
-                                 .arg(step).arg(vertical->width()).arg(vertical->height()).arg(difference)));
+                                 .arg(step)
+                                 .arg(vertical->width())
+                                 .arg(vertical->height())
+                                 .arg(difference)));
     }
 }
 
@@ -644,7 +654,7 @@ void GridWidgetTest::scrollBoxDragMovesOnRelease()
 
 void GridWidgetTest::scrollBarMenu_data()
 {
-    QTest::addColumn<int>("entry"); // among the menu's entries that are not separators
+    QTest::addColumn<int>("entry");  // among the menu's entries that are not separators
     QTest::addColumn<int>("topRow"); // 0: about half way, wherever "scroll here" lands
     QTest::newRow("scroll here") << 0 << 0;
     QTest::newRow("top") << 1 << 1;
@@ -768,8 +778,9 @@ void GridWidgetTest::borderAndHeaders()
     };
     for (const Expected &row : rows) {
         const QColor seen = p.pixelColor(row.at);
-        QVERIFY2(seen == row.colour, qPrintable(QStringLiteral("%1 at %2: %3 instead of %4")
-                                                    .arg(row.what, describe(row.at), describe(seen), describe(row.colour))));
+        QVERIFY2(seen == row.colour,
+                 qPrintable(QStringLiteral("%1 at %2: %3 instead of %4")
+                                .arg(row.what, describe(row.at), describe(seen), describe(row.colour))));
     }
 }
 
@@ -809,14 +820,15 @@ void GridWidgetTest::currentCellLook()
         QPoint at;
         bool dotted;
     } outline[] = {
-        {{0, 0}, true}, {{1, 0}, false}, {{2, 0}, true}, {{74, 0}, true}, {{74, 1}, false}, {{74, 2}, true},
-        {{0, 1}, false}, {{0, 2}, true}, {{0, 15}, false}, {{1, 15}, true}, {{73, 15}, true}, {{74, 15}, false},
+        {{0, 0}, true},  {{1, 0}, false}, {{2, 0}, true},   {{74, 0}, true}, {{74, 1}, false}, {{74, 2}, true},
+        {{0, 1}, false}, {{0, 2}, true},  {{0, 15}, false}, {{1, 15}, true}, {{73, 15}, true}, {{74, 15}, false},
     };
     for (const auto &pixel : outline) {
         const QColor seen = w.clientPixel(p, area.x() + pixel.at.x(), area.y() + pixel.at.y());
         const QColor expected = pixel.dotted ? dot : face;
-        QVERIFY2(seen == expected, qPrintable(QStringLiteral("outline %1: %2 instead of %3")
-                                                  .arg(describe(pixel.at), describe(seen), describe(expected))));
+        QVERIFY2(seen == expected,
+                 qPrintable(QStringLiteral("outline %1: %2 instead of %3")
+                                .arg(describe(pixel.at), describe(seen), describe(expected))));
     }
     // Inside the outline the face is plain, and the neighbour is an ordinary cell.
     QCOMPARE(describe(w.clientPixel(p, area.x() + 1, area.y() + 1)), describe(face));
@@ -885,7 +897,8 @@ void GridWidgetTest::cellText()
             const QColor seen = w.clientPixel(p, x, y);
             if (seen == ink && area.contains(x, y))
                 inked |= QRect(x, y, 1, 1);
-            else if (area.contains(x, y) && seen != face && !(current && (x == area.left() || x == area.right() || y == area.top() || y == area.bottom())))
+            else if (area.contains(x, y) && seen != face
+                     && !(current && (x == area.left() || x == area.right() || y == area.top() || y == area.bottom())))
                 QFAIL(qPrintable(QStringLiteral("pixel %1 is %2").arg(describe(QPoint(x, y)), describe(seen))));
         }
     }
@@ -914,7 +927,8 @@ void GridWidgetTest::cellText()
                     abRight = x;
             }
         }
-        QVERIFY2(inked.right() > abRight + 5, qPrintable(QStringLiteral("%1 against %2").arg(inked.right()).arg(abRight)));
+        QVERIFY2(inked.right() > abRight + 5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(inked.right()).arg(abRight)));
     }
 }
 
@@ -942,15 +956,33 @@ void GridWidgetTest::repaintsOnlyChangedCells_data()
     // in one piece, with the grid line between them.
     QTest::addColumn<QString>("cells");
 
-    QTest::newRow("move right") << "" << "Right" << "1,1-2,1";
-    QTest::newRow("move down") << "Right" << "Down" << "2,1-2,2";
-    QTest::newRow("move far within the view") << "" << "Ctrl+PgDn" << "1,1 1,27";
-    QTest::newRow("stretch down") << "" << "Shift+Down" << "1,1-1,2";
-    QTest::newRow("stretch a column right") << "Shift+Down*3" << "Shift+Right" << "1,4 2,1-2,4";
-    QTest::newRow("collapse") << "Shift+Down*2 Shift+Right" << "Left" << "1,1-2,3";
-    QTest::newRow("home from the row's end") << "Right*3" << "Home" << "1,1 4,1";
-    QTest::newRow("a jump to the far corner") << "" << "Ctrl+End" << "";
-    QTest::newRow("text of another cell") << "" << "" << "4,5";
+    QTest::newRow("move right") << ""
+                                << "Right"
+                                << "1,1-2,1";
+    QTest::newRow("move down") << "Right"
+                               << "Down"
+                               << "2,1-2,2";
+    QTest::newRow("move far within the view") << ""
+                                              << "Ctrl+PgDn"
+                                              << "1,1 1,27";
+    QTest::newRow("stretch down") << ""
+                                  << "Shift+Down"
+                                  << "1,1-1,2";
+    QTest::newRow("stretch a column right") << "Shift+Down*3"
+                                            << "Shift+Right"
+                                            << "1,4 2,1-2,4";
+    QTest::newRow("collapse") << "Shift+Down*2 Shift+Right"
+                              << "Left"
+                              << "1,1-2,3";
+    QTest::newRow("home from the row's end") << "Right*3"
+                                             << "Home"
+                                             << "1,1 4,1";
+    QTest::newRow("a jump to the far corner") << ""
+                                              << "Ctrl+End"
+                                              << "";
+    QTest::newRow("text of another cell") << ""
+                                          << ""
+                                          << "4,5";
 }
 
 // The repainted area is exactly that of the changed cells. A jump far away repaints everything.
@@ -977,7 +1009,8 @@ void GridWidgetTest::repaintsOnlyChangedCells()
             const QStringList corners = block.split(u'-');
             const QStringList first = corners.first().split(u',');
             const QStringList last = corners.last().split(u',');
-            const QRect rect(QPoint(first.at(0).toInt(), first.at(1).toInt()), QPoint(last.at(0).toInt(), last.at(1).toInt()));
+            const QRect rect(QPoint(first.at(0).toInt(), first.at(1).toInt()),
+                             QPoint(last.at(0).toInt(), last.at(1).toInt()));
             expected += w.grid->core().cellsArea(rect);
         }
     }
@@ -995,13 +1028,17 @@ void GridWidgetTest::scrollRepaintsTheStrip_data()
     QTest::addColumn<QRect>("within"); // client pixels the repaint stays in
 
     // The strip that comes in, and the row above it, which was cut at the bottom and is no more.
-    QTest::newRow("one row down") << "" << "Ctrl+Down" << QRect(0, 459, 768, 26);
+    QTest::newRow("one row down") << ""
+                                  << "Ctrl+Down" << QRect(0, 459, 768, 26);
     // The strip at the top; the row cut at the bottom now is drawn anew too.
-    QTest::newRow("one row up") << "Ctrl+Down" << "Ctrl+Up" << QRect(0, 17, 768, 17) .united(QRect(0, 476, 768, 9));
+    QTest::newRow("one row up") << "Ctrl+Down"
+                                << "Ctrl+Up" << QRect(0, 17, 768, 17).united(QRect(0, 476, 768, 9));
     // Column 10 becomes current and fully visible: the strip at the right, the header cell of
     // column 10 which was cut before, and the cells that lose and gain the focus.
-    QTest::newRow("one column right") << "Right*8" << "Right" << QRect(608, 0, 160, 485);
-    QTest::newRow("one column left") << "Right*9 Left*8" << "Left" << QRect(76, 0, 692, 485);
+    QTest::newRow("one column right") << "Right*8"
+                                      << "Right" << QRect(608, 0, 160, 485);
+    QTest::newRow("one column left") << "Right*9 Left*8"
+                                     << "Left" << QRect(76, 0, 692, 485);
 }
 
 // Moving the view shifts what is on screen and repaints only the strip coming into view and the
@@ -1020,10 +1057,11 @@ void GridWidgetTest::scrollRepaintsTheStrip()
     QTRY_VERIFY(recorder.paints > 0);
     settle();
     const QRect painted = recorder.painted.translated(-w.grid->clientOrigin()).boundingRect();
-    QVERIFY2(within.contains(painted), qPrintable(QStringLiteral("repainted %1 %2x%3")
-                                                      .arg(describe(painted.topLeft()))
-                                                      .arg(painted.width())
-                                                      .arg(painted.height())));
+    QVERIFY2(within.contains(painted),
+             qPrintable(QStringLiteral("repainted %1 %2x%3")
+                            .arg(describe(painted.topLeft()))
+                            .arg(painted.width())
+                            .arg(painted.height())));
 }
 
 void GridWidgetTest::screenMatchesFullRepaint_data()
@@ -1054,9 +1092,10 @@ void GridWidgetTest::screenMatchesFullRepaint()
         const QImage fresh = w.picture().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), fresh.size());
         if (const std::optional<QPoint> at = firstDifference(shown, fresh))
-            QFAIL(qPrintable(QStringLiteral("after key %1 (%2): pixel %3 is %4 on screen, %5 when drawn anew")
-                                 .arg(step)
-                                 .arg(key, describe(*at), describe(shown.pixelColor(*at)), describe(fresh.pixelColor(*at)))));
+            QFAIL(qPrintable(
+                QStringLiteral("after key %1 (%2): pixel %3 is %4 on screen, %5 when drawn anew")
+                    .arg(step)
+                    .arg(key, describe(*at), describe(shown.pixelColor(*at)), describe(fresh.pixelColor(*at)))));
         ++step;
     }
 }

@@ -246,7 +246,8 @@ QStringList shownWindows()
     QStringList shown;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowType() != Qt::Popup)
-            shown.append(QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName());
+            shown.append(QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ')
+                         + window->objectName());
     }
     shown.sort();
     return shown;
@@ -423,7 +424,8 @@ void MenuTest::cleanup()
 void MenuTest::resetBar()
 {
     // As a user would: Esc until no menu is open and the bar has let go of the keys.
-    for (int i = 0; i < 4 && (QApplication::activePopupWidget() || bar()->activeAction() || QApplication::focusWidget() == bar());
+    for (int i = 0;
+         i < 4 && (QApplication::activePopupWidget() || bar()->activeAction() || QApplication::focusWidget() == bar());
          ++i)
         QTest::keyClick(keyTarget(), Qt::Key_Escape);
     // What a failed row may have left is closed the hard way.
@@ -504,7 +506,7 @@ void MenuTest::componentFieldsReferToTheTree()
             fields.append(QString::fromLatin1(meta->property(i).name()));
     }
     QCOMPARE(fields.size(), 107);
-    QStringList expected{QStringLiteral("MainMenu1")};
+    QStringList expected {QStringLiteral("MainMenu1")};
     for (const Row &row : menuRows)
         expected.append(utf8(row.name));
     expected << QStringLiteral("StringGrid1") << QStringLiteral("Image1");
@@ -582,7 +584,8 @@ void MenuTest::openByKeyboard(const Place &place)
     for (int i = 0; i < place.titleIndex; ++i)
         press(Qt::Key_Right);
     QAction *title = actionOf(utf8(place.title->name));
-    QVERIFY2(bar()->activeAction() == title, qPrintable(QStringLiteral("on the bar: %1").arg(describe(bar()->activeAction()))));
+    QVERIFY2(bar()->activeAction() == title,
+             qPrintable(QStringLiteral("on the bar: %1").arg(describe(bar()->activeAction()))));
     press(Qt::Key_Down);
     QMenu *menu = title->menu();
     QVERIFY2(waitOpen(menu), place.title->name);
@@ -600,8 +603,9 @@ void MenuTest::openByKeyboard(const Place &place)
             press(Qt::Key_Down);
     }
     QAction *target = actionOf(utf8(place.row->name));
-    QVERIFY2(menu->activeAction() == target,
-             qPrintable(QStringLiteral("highlighted: %1, wanted %2").arg(describe(menu->activeAction()), describe(target))));
+    QVERIFY2(
+        menu->activeAction() == target,
+        qPrintable(QStringLiteral("highlighted: %1, wanted %2").arg(describe(menu->activeAction()), describe(target))));
 }
 
 void MenuTest::choose(const Place &place, bool byKeyboard)
@@ -782,9 +786,10 @@ void MenuTest::subMenusOpen_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("entries");
-    const QStringList print{QStringLiteral("festlegä"), QStringLiteral("aufhebä")};
-    const QStringList record{QStringLiteral("Afa..."), QStringLiteral("Relativi ufzeichnig")};
-    for (const QString &how : {QStringLiteral("pointing"), QStringLiteral("click"), QStringLiteral("Right"), QStringLiteral("Enter")}) {
+    const QStringList print {QStringLiteral("festlegä"), QStringLiteral("aufhebä")};
+    const QStringList record {QStringLiteral("Afa..."), QStringLiteral("Relativi ufzeichnig")};
+    for (const QString &how :
+         {QStringLiteral("pointing"), QStringLiteral("click"), QStringLiteral("Right"), QStringLiteral("Enter")}) {
         QTest::addRow("Druckberich, %s", qPrintable(how)) << QStringLiteral("Druckberichfestleg1") << how << print;
         QTest::addRow("Makro ufzeichnä..., %s", qPrintable(how)) << QStringLiteral("Makroufzeichn1") << how << record;
     }
@@ -837,8 +842,10 @@ void MenuTest::liveEntriesRunTheirHandlers_data()
     QTest::addColumn<int>("answer");
     for (bool byKeyboard : {false, true}) {
         const char *how = byKeyboard ? "keyboard" : "mouse";
-        QTest::addRow("Bend1 by %s, answered Nei", how) << QStringLiteral("Bend1") << byKeyboard << QStringLiteral("TForm2") << 7;
-        QTest::addRow("Infobr1 by %s", how) << QStringLiteral("Infobr1") << byKeyboard << QStringLiteral("TAboutBox") << 1;
+        QTest::addRow("Bend1 by %s, answered Nei", how)
+            << QStringLiteral("Bend1") << byKeyboard << QStringLiteral("TForm2") << 7;
+        QTest::addRow("Infobr1 by %s", how)
+            << QStringLiteral("Infobr1") << byKeyboard << QStringLiteral("TAboutBox") << 1;
     }
 }
 
@@ -852,7 +859,7 @@ void MenuTest::liveEntriesRunTheirHandlers()
     choose(placeOf(name), byKeyboard);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(modal.seen(), QStringList{dialog});
+    QTRY_COMPARE(modal.seen(), QStringList {dialog});
     QTRY_VERIFY(!Form2->isVisible() && !AboutBox->isVisible());
     QVERIFY(waitAllClosed());
     QVERIFY(Form1->isVisible());
@@ -877,9 +884,10 @@ void MenuTest::altLettersOpenMenus()
     for (QChar letter : keys)
         press(static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
     QMenu *menu = actionOf(opens)->menu();
-    QVERIFY2(waitOpen(menu), qPrintable(QStringLiteral("open: %1").arg(QApplication::activePopupWidget()
-                                                                        ? QApplication::activePopupWidget()->objectName()
-                                                                        : QStringLiteral("nothing"))));
+    QVERIFY2(waitOpen(menu),
+             qPrintable(QStringLiteral("open: %1")
+                            .arg(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->objectName()
+                                                                   : QStringLiteral("nothing"))));
     QCOMPARE(bar()->activeAction(), actionOf(opens));
     // Opened from the keyboard, the menu highlights its first entry and has chosen nothing.
     QCOMPARE(menu->activeAction(), menu->actions().constFirst());
@@ -896,7 +904,7 @@ void MenuTest::altFTakesTurns()
 {
     // Two titles share F: each Alt+F opens the other one of them.
     QFETCH(bool, closeBetween);
-    const QStringList both{QStringLiteral("Format1"), QStringLiteral("Fnschtr1")};
+    const QStringList both {QStringLiteral("Format1"), QStringLiteral("Fnschtr1")};
     QStringList opened;
     for (int i = 0; i < 3; ++i) {
         press(Qt::Key_F, Qt::AltModifier);
@@ -1030,17 +1038,28 @@ void MenuTest::sharedAccessKeysTakeTurnsInKeyboardMode_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("highlighted");
     QTest::addColumn<bool>("open");
-    QTest::newRow("F10 F: on to Format") << "F10 F" << "Format1" << false;
-    QTest::newRow("F10 F F: on to Fäischtär") << "F10 F F" << "Fnschtr1" << false;
-    QTest::newRow("F10 F F F: round to Format") << "F10 F F F" << "Format1" << false;
-    QTest::newRow("Alt F: as after F10") << "Alt F" << "Format1" << false;
-    QTest::newRow("from Äxtras, F goes on to Fäischtär") << "F10 Right*5 F" << "Fnschtr1" << false;
-    QTest::newRow("from Hiuf, F goes round to Format") << "F10 Left F" << "Format1" << false;
-    QTest::newRow("a letter no title has leaves the highlight") << "F10 I" << "Datei1" << false;
-    QTest::newRow("F10 B: opens Bearbeite") << "F10 B" << "Bearbeit1" << true;
-    QTest::newRow("F10 A: opens Asicht") << "F10 A" << "Asicht1" << true;
-    QTest::newRow("F10 D: opens Datei") << "F10 D" << "Datei1" << true;
-    QTest::newRow("F10 F B: a key of one title still opens it") << "F10 F B" << "Bearbeit1" << true;
+    QTest::newRow("F10 F: on to Format") << "F10 F"
+                                         << "Format1" << false;
+    QTest::newRow("F10 F F: on to Fäischtär") << "F10 F F"
+                                              << "Fnschtr1" << false;
+    QTest::newRow("F10 F F F: round to Format") << "F10 F F F"
+                                                << "Format1" << false;
+    QTest::newRow("Alt F: as after F10") << "Alt F"
+                                         << "Format1" << false;
+    QTest::newRow("from Äxtras, F goes on to Fäischtär") << "F10 Right*5 F"
+                                                         << "Fnschtr1" << false;
+    QTest::newRow("from Hiuf, F goes round to Format") << "F10 Left F"
+                                                       << "Format1" << false;
+    QTest::newRow("a letter no title has leaves the highlight") << "F10 I"
+                                                                << "Datei1" << false;
+    QTest::newRow("F10 B: opens Bearbeite") << "F10 B"
+                                            << "Bearbeit1" << true;
+    QTest::newRow("F10 A: opens Asicht") << "F10 A"
+                                         << "Asicht1" << true;
+    QTest::newRow("F10 D: opens Datei") << "F10 D"
+                                        << "Datei1" << true;
+    QTest::newRow("F10 F B: a key of one title still opens it") << "F10 F B"
+                                                                << "Bearbeit1" << true;
 }
 
 void MenuTest::sharedAccessKeysTakeTurnsInKeyboardMode()
@@ -1082,16 +1101,26 @@ void MenuTest::mouseOnTheBar_data()
     // "grid" (a click on the grid); then the title whose menu is open, or none.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("open");
-    QTest::newRow("a click opens") << "click:Datei1" << "Datei1";
-    QTest::newRow("a second click closes") << "click:Datei1 click:Datei1" << "";
-    QTest::newRow("closed, a click opens again") << "click:Datei1 click:Datei1 click:Datei1" << "Datei1";
-    QTest::newRow("moving over another title opens its menu") << "click:Datei1 move:Asicht1" << "Asicht1";
-    QTest::newRow("and on over the next") << "click:Datei1 move:Asicht1 move:Hiuf1" << "Hiuf1";
-    QTest::newRow("back over the first") << "click:Datei1 move:Asicht1 move:Datei1" << "Datei1";
-    QTest::newRow("a click on another title opens its menu") << "click:Datei1 click:Format1" << "Format1";
-    QTest::newRow("a click on the title of the menu moved to closes") << "click:Datei1 move:Asicht1 click:Asicht1" << "";
-    QTest::newRow("a click on the grid closes") << "click:Datei1 grid" << "";
-    QTest::newRow("without a menu open, moving opens nothing") << "move:Datei1 move:Asicht1" << "";
+    QTest::newRow("a click opens") << "click:Datei1"
+                                   << "Datei1";
+    QTest::newRow("a second click closes") << "click:Datei1 click:Datei1"
+                                           << "";
+    QTest::newRow("closed, a click opens again") << "click:Datei1 click:Datei1 click:Datei1"
+                                                 << "Datei1";
+    QTest::newRow("moving over another title opens its menu") << "click:Datei1 move:Asicht1"
+                                                              << "Asicht1";
+    QTest::newRow("and on over the next") << "click:Datei1 move:Asicht1 move:Hiuf1"
+                                          << "Hiuf1";
+    QTest::newRow("back over the first") << "click:Datei1 move:Asicht1 move:Datei1"
+                                         << "Datei1";
+    QTest::newRow("a click on another title opens its menu") << "click:Datei1 click:Format1"
+                                                             << "Format1";
+    QTest::newRow("a click on the title of the menu moved to closes") << "click:Datei1 move:Asicht1 click:Asicht1"
+                                                                      << "";
+    QTest::newRow("a click on the grid closes") << "click:Datei1 grid"
+                                                << "";
+    QTest::newRow("without a menu open, moving opens nothing") << "move:Datei1 move:Asicht1"
+                                                               << "";
 }
 
 void MenuTest::mouseOnTheBar()
@@ -1104,7 +1133,8 @@ void MenuTest::mouseOnTheBar()
         // An open menu has every mouse event, as a real pointer's go to it.
         QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar();
         if (step == u"grid") {
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(gridWidget()->mapToGlobal(QPoint(300, 200))));
+            QTest::mouseClick(target, Qt::LeftButton, {},
+                              target->mapFromGlobal(gridWidget()->mapToGlobal(QPoint(300, 200))));
             continue;
         }
         const QPoint at = target->mapFromGlobal(bar()->mapToGlobal(bar()->actionGeometry(actionOf(name)).center()));
@@ -1214,7 +1244,8 @@ void MenuTest::altAndF10EndMenuModeFromAnOpenMenu()
         press(Qt::Key_F10);
     // Every menu closes, no title stays highlighted and the grid has the keys again.
     QVERIFY2(waitAllClosed(), "every menu closes");
-    QVERIFY2(!bar()->activeAction(), qPrintable(QStringLiteral("no title highlighted, seen %1").arg(describe(bar()->activeAction()))));
+    QVERIFY2(!bar()->activeAction(),
+             qPrintable(QStringLiteral("no title highlighted, seen %1").arg(describe(bar()->activeAction()))));
     QTRY_VERIFY(gridHasFocus());
     // The next F10 starts menu mode afresh, on the first title.
     press(Qt::Key_F10);
@@ -1252,13 +1283,13 @@ void MenuTest::arrowsSkipSeparatorsAndWrapInEveryMenu()
     if (QTest::currentTestFailed())
         return;
     QMenu *menu = actionOf(title)->menu();
-    QStringList down{menu->activeAction()->objectName()};
+    QStringList down {menu->activeAction()->objectName()};
     for (int i = 0; i < stops.size(); ++i) {
         press(Qt::Key_Down);
         down.append(menu->activeAction() ? menu->activeAction()->objectName() : QString());
     }
     // Every entry but the separators once, then round to the first again.
-    QCOMPARE(down, stops + QStringList{stops.first()});
+    QCOMPARE(down, stops + QStringList {stops.first()});
     QStringList up;
     for (int i = 0; i < stops.size(); ++i) {
         press(Qt::Key_Up);
@@ -1355,7 +1386,7 @@ void MenuTest::accessKeysInOpenMenus()
     QCOMPARE(triggered.at(0).at(0).value<QAction *>(), actionOf(chosen));
     QVERIFY(waitAllClosed());
     if (!dialog.isEmpty())
-        QTRY_COMPARE(modal.seen(), QStringList{dialog});
+        QTRY_COMPARE(modal.seen(), QStringList {dialog});
     else
         QVERIFY(modal.seen().isEmpty());
     QTRY_VERIFY(gridHasFocus());
@@ -1420,7 +1451,8 @@ void MenuTest::narrowWindowWrapsTheBar()
     }
     QVERIFY2(tops.size() >= 2, "the titles take more than one line");
     for (QWidget *button : bar()->findChildren<QWidget *>())
-        QVERIFY2(!button->isVisible(), qPrintable(QStringLiteral("nothing hides titles: %1 shows").arg(button->objectName())));
+        QVERIFY2(!button->isVisible(),
+                 qPrintable(QStringLiteral("nothing hides titles: %1 shows").arg(button->objectName())));
     // The bar grows by whole lines, and the client area starts below it with its controls at
     // their places within it.
     QCOMPARE(bar()->height(), oneLine + (tops.size() - 1) * wideRects.first().height());
@@ -1435,7 +1467,11 @@ void MenuTest::narrowWindowWrapsTheBar()
         const QPoint under = bar()->mapToGlobal(bar()->actionGeometry(titles.at(index)).bottomLeft() + QPoint(0, 1));
         if (menu->pos() != under)
             return QStringLiteral("%1: the menu of %2 opens at %3,%4, under its title is %5,%6")
-                .arg(how, describe(titles.at(index))).arg(menu->x()).arg(menu->y()).arg(under.x()).arg(under.y());
+                .arg(how, describe(titles.at(index)))
+                .arg(menu->x())
+                .arg(menu->y())
+                .arg(under.x())
+                .arg(under.y());
         return QString();
     };
     for (int i = 0; i < titles.size(); ++i) {
@@ -1568,21 +1604,63 @@ void MenuTest::clickEventsOfTitlesAndCommands()
     QMenu *title = action("Title1")->menu();
     QMenu *sub = action("Sub1")->menu();
     const Step steps[] = {
-        {"opening the title's menu raises the title's event", [&] { click(probeBar, action("Title1")); QVERIFY(waitOpen(title)); }, {"Title1"}},
-        {"choosing a command raises its event", [&] { click(title, action("Command1")); QVERIFY(waitAllClosed()); }, {"Command1"}},
-        {"opening again raises it again", [&] { click(probeBar, action("Title1")); QVERIFY(waitOpen(title)); }, {"Title1"}},
-        {"a greyed entry raises nothing", [&] { click(title, action("Greyed1")); QCoreApplication::processEvents(); }, {}},
-        {"a separator raises nothing", [&] { click(title, action("N1")); QCoreApplication::processEvents(); }, {}},
-        {"a checked command raises its event", [&] { click(title, action("Checked1")); QVERIFY(waitAllClosed()); }, {"Checked1"}},
-        {"opening a sub-menu raises its entry's event", [&] {
+        {"opening the title's menu raises the title's event",
+         [&] {
+             click(probeBar, action("Title1"));
+             QVERIFY(waitOpen(title));
+         },
+         {"Title1"}},
+        {"choosing a command raises its event",
+         [&] {
+             click(title, action("Command1"));
+             QVERIFY(waitAllClosed());
+         },
+         {"Command1"}},
+        {"opening again raises it again",
+         [&] {
+             click(probeBar, action("Title1"));
+             QVERIFY(waitOpen(title));
+         },
+         {"Title1"}},
+        {"a greyed entry raises nothing",
+         [&] {
+             click(title, action("Greyed1"));
+             QCoreApplication::processEvents();
+         },
+         {}},
+        {"a separator raises nothing",
+         [&] {
+             click(title, action("N1"));
+             QCoreApplication::processEvents();
+         },
+         {}},
+        {"a checked command raises its event",
+         [&] {
+             click(title, action("Checked1"));
+             QVERIFY(waitAllClosed());
+         },
+         {"Checked1"}},
+        {"opening a sub-menu raises its entry's event",
+         [&] {
              click(probeBar, action("Title1"));
              QVERIFY(waitOpen(title));
              probe.calls.clear();
              click(title, action("Sub1"));
              QVERIFY(waitOpen(sub));
-         }, {"Sub1"}},
-        {"choosing in the sub-menu", [&] { click(sub, action("Inner1")); QVERIFY(waitAllClosed()); }, {"Inner1"}},
-        {"a title without entries is a command on the bar", [&] { click(probeBar, action("Bare1")); QCoreApplication::processEvents(); }, {"Bare1"}},
+         },
+         {"Sub1"}},
+        {"choosing in the sub-menu",
+         [&] {
+             click(sub, action("Inner1"));
+             QVERIFY(waitAllClosed());
+         },
+         {"Inner1"}},
+        {"a title without entries is a command on the bar",
+         [&] {
+             click(probeBar, action("Bare1"));
+             QCoreApplication::processEvents();
+         },
+         {"Bare1"}},
     };
     for (const Step &step : steps) {
         probe.calls.clear();
@@ -1591,7 +1669,9 @@ void MenuTest::clickEventsOfTitlesAndCommands()
         if (QTest::currentTestFailed())
             qWarning("while %s", step.what);
         QVERIFY2(!QTest::currentTestFailed(), step.what);
-        QVERIFY2(probe.calls == step.calls, qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(step.what), probe.calls.join(QLatin1Char(',')))));
+        QVERIFY2(probe.calls == step.calls,
+                 qPrintable(
+                     QStringLiteral("%1: %2").arg(QString::fromLatin1(step.what), probe.calls.join(QLatin1Char(',')))));
         // The sender is the entry itself.
         for (QObject *sender : std::as_const(probe.senders))
             QVERIFY2(qobject_cast<TMenuItem *>(sender), step.what);
@@ -1608,14 +1688,16 @@ void MenuTest::shortcutsAreRefused()
     // Shortcut keys are not part of the bar: a description asking for one is an error that
     // names the line, not a key that silently does nothing.
     QByteArray text = probeDescription;
-    text.replace("            Caption = \"&Befehl\"\n", "            Caption = \"&Befehl\"\n            ShortCut = 16467\n");
+    text.replace("            Caption = \"&Befehl\"\n",
+                 "            Caption = \"&Befehl\"\n            ShortCut = 16467\n");
     QVERIFY(text != probeDescription);
     TMenuProbe probe;
     try {
         probe.loadDescription(QStringLiteral("probe.layout"), text);
         QFAIL("a ShortCut was accepted");
     } catch (const LayoutError &error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("probe.layout:")) && error.message().contains(QStringLiteral("ShortCut")),
+        QVERIFY2(error.message().startsWith(QStringLiteral("probe.layout:"))
+                     && error.message().contains(QStringLiteral("ShortCut")),
                  qPrintable(error.message()));
     }
     text.replace("ShortCut = 16467", "ShortCut = 0");
@@ -1629,16 +1711,17 @@ void MenuTest::brokenMenuNamesItsLine_data()
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("shortcut") << QByteArray("Caption = \"&Befehl\"\n") << QByteArray("Caption = \"&Befehl\"\n ShortCut = 16467\n")
+    QTest::newRow("shortcut") << QByteArray("Caption = \"&Befehl\"\n")
+                              << QByteArray("Caption = \"&Befehl\"\n ShortCut = 16467\n")
                               << "probe.layout:12: Menüeinträge haben keinen ShortCut";
     QTest::newRow("shortcut beyond an int")
         << QByteArray("Caption = \"&Befehl\"\n") << QByteArray("Caption = \"&Befehl\"\n ShortCut = 4294967296\n")
         << "probe.layout:12: ShortCut liegt außerhalb des zulässigen Bereichs";
-    QTest::newRow("entry beside the menu") << QByteArray("    Menu = Menu1\n")
-                                           << QByteArray("    Menu = Menu1\n    TMenuItem Loose1 {\n    }\n")
-                                           << "probe.layout:6: Ein Menüeintrag gehört in ein Menü";
-    QTest::newRow("menu that is an entry") << QByteArray("Menu = Menu1\n") << QByteArray("Menu = Title1\n")
-                                           << "probe.layout:5: Title1 ist kein Hauptmenü";
+    QTest::newRow("entry beside the menu")
+        << QByteArray("    Menu = Menu1\n") << QByteArray("    Menu = Menu1\n    TMenuItem Loose1 {\n    }\n")
+        << "probe.layout:6: Ein Menüeintrag gehört in ein Menü";
+    QTest::newRow("menu that is an entry")
+        << QByteArray("Menu = Menu1\n") << QByteArray("Menu = Title1\n") << "probe.layout:5: Title1 ist kein Hauptmenü";
     QTest::newRow("check mark as text") << QByteArray("Checked = true") << QByteArray("Checked = \"ja\"")
                                         << "probe.layout:16: Checked erwartet true oder false";
     QTest::newRow("unknown entry property") << QByteArray("Caption = \"Innen\"") << QByteArray("Hint = \"Innen\"")

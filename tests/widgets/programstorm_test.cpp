@@ -55,7 +55,8 @@ QString nameOf(const QObject *object)
 {
     if (!object)
         return QStringLiteral("nothing");
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className()) : object->objectName();
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
 }
 
 // The program's dialog that is showing modally, if one is.
@@ -78,7 +79,8 @@ QList<QWidget *> visibleWindows()
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
             windows.append(window);
     }
-    std::stable_sort(windows.begin(), windows.end(), [](const QWidget *a, const QWidget *b) { return nameOf(a) < nameOf(b); });
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const QWidget *a, const QWidget *b) { return nameOf(a) < nameOf(b); });
     return windows;
 }
 
@@ -124,7 +126,8 @@ public:
         m_storm.addCheck(QStringLiteral("the modal window blocks the others"), [] { return modalCheck(); });
         m_storm.addCheck(QStringLiteral("the grid's invariants"), [this] { return gridCheck(); });
         m_storm.addCheck(QStringLiteral("the editor over its cell"), [this] { return editorCheck(); });
-        m_storm.addCheck(QStringLiteral("the screen against a full repaint"), [] { return screenCheck(); }, screenEvery);
+        m_storm.addCheck(
+            QStringLiteral("the screen against a full repaint"), [] { return screenCheck(); }, screenEvery);
     }
 
     // Runs the program again and again until the storm has taken its steps. Empty when every
@@ -159,7 +162,8 @@ public:
             if (m_storm.step() == stepsBefore)
                 return m_storm.report(QStringLiteral("program run %1 ended before its first step").arg(m_runs));
             if (!visibleWindows().isEmpty())
-                return m_storm.report(QStringLiteral("%1 still shows after the program ended").arg(nameOf(visibleWindows().first())));
+                return m_storm.report(
+                    QStringLiteral("%1 still shows after the program ended").arg(nameOf(visibleWindows().first())));
         }
         return m_failure;
     }
@@ -279,23 +283,36 @@ private:
             const int fixed = core.fixedCount(axis);
             const int at = h ? current.x() : current.y();
             if (at < fixed || at >= count)
-                return QStringLiteral("the current cell %1 lies outside the data cells in its %2").arg(describe(current), QLatin1String(what));
+                return QStringLiteral("the current cell %1 lies outside the data cells in its %2")
+                    .arg(describe(current), QLatin1String(what));
             const GridAxisLayout layout = grid->AxisLayout(axis);
             const int first = h ? topLeft.x() : topLeft.y();
             if (first < fixed || first > layout.maximumFirst)
                 return QStringLiteral("the top-left cell %1 lies outside %2 to %3 in its %4")
-                    .arg(describe(topLeft)).arg(fixed).arg(layout.maximumFirst).arg(QLatin1String(what));
+                    .arg(describe(topLeft))
+                    .arg(fixed)
+                    .arg(layout.maximumFirst)
+                    .arg(QLatin1String(what));
             if (layout.first != first)
-                return QStringLiteral("the %1 layout starts at %2, the top-left cell is %3").arg(QLatin1String(what)).arg(layout.first).arg(describe(topLeft));
+                return QStringLiteral("the %1 layout starts at %2, the top-left cell is %3")
+                    .arg(QLatin1String(what))
+                    .arg(layout.first)
+                    .arg(describe(topLeft));
             const QScrollBar *bar = grid->scrollBar(axis);
             if (bar->value() < bar->minimum() || bar->value() > bar->maximum())
                 return QStringLiteral("the %1 scroll bar's value %2 lies outside %3 to %4")
-                    .arg(QLatin1String(what)).arg(bar->value()).arg(bar->minimum()).arg(bar->maximum());
+                    .arg(QLatin1String(what))
+                    .arg(bar->value())
+                    .arg(bar->minimum())
+                    .arg(bar->maximum());
         }
         const QRect selection = grid->selection();
         if (!selection.contains(current) || !selection.contains(grid->anchor()))
             return QStringLiteral("the selection %1,%2 %3 x %4 holds not both the current cell %5 and the anchor %6")
-                .arg(selection.x()).arg(selection.y()).arg(selection.width()).arg(selection.height())
+                .arg(selection.x())
+                .arg(selection.y())
+                .arg(selection.width())
+                .arg(selection.height())
                 .arg(describe(current), describe(grid->anchor()));
         return QString();
     }
@@ -327,8 +344,14 @@ private:
         const QRect place = grid->CellArea(current.x(), current.y()).translated(grid->clientOrigin());
         if (editor->geometry() != place)
             return QStringLiteral("the editor lies at %1,%2 %3 x %4, its cell at %5,%6 %7 x %8")
-                       .arg(editor->x()).arg(editor->y()).arg(editor->width()).arg(editor->height())
-                       .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                       .arg(editor->x())
+                       .arg(editor->y())
+                       .arg(editor->width())
+                       .arg(editor->height())
+                       .arg(place.x())
+                       .arg(place.y())
+                       .arg(place.width())
+                       .arg(place.height())
                 + state;
         const QString text = editor->cellText();
         if (text.size() > TInplaceEdit::maxLength)
@@ -386,12 +409,13 @@ private:
             // The access keys inside the menus, and a few that no entry has.
             static const QString letters = QStringLiteral("NUZSAEFIDBRWKVTMHäwq");
             const QChar letter = letters.at(r.below(int(letters.size())));
-            sendKey(QTest::Click, window, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()), Qt::NoModifier);
+            sendKey(QTest::Click, window, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()),
+                    Qt::NoModifier);
             return QStringLiteral("%1").arg(letter) + to;
         }
         default: {
             static const QList<std::pair<const char *, Qt::Key>> keys {
-                {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+                {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},  {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},
                 {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}, {"Space", Qt::Key_Space}, {"Tab", Qt::Key_Tab},
             };
             const auto &[name, key] = r.pick(keys);
@@ -459,10 +483,13 @@ private:
         case 3: {
             static const QList<std::pair<const char *, Qt::Key>> keys {
                 {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}, {"Esc", Qt::Key_Escape}, {"Tab", Qt::Key_Tab},
-                {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
+                {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},      {"Down", Qt::Key_Down},
             };
             static const QList<std::pair<const char *, Qt::KeyboardModifiers>> modifiers {
-                {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier},
+                {"", Qt::NoModifier},
+                {"Shift+", Qt::ShiftModifier},
+                {"Ctrl+", Qt::ControlModifier},
+                {"Alt+", Qt::AltModifier},
             };
             const auto &[name, key] = r.pick(keys);
             const auto &[prefix, held] = r.chance(70) ? modifiers.first() : r.pick(modifiers);
@@ -540,7 +567,10 @@ private:
         case 0:
         case 1: {
             static const QList<std::pair<const char *, Qt::MouseButton>> buttons {
-                {"left", Qt::LeftButton}, {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton},
+                {"left", Qt::LeftButton},
+                {"left", Qt::LeftButton},
+                {"right", Qt::RightButton},
+                {"middle", Qt::MiddleButton},
             };
             const auto &[name, button] = r.pick(buttons);
             clickAt(window, at, button);
@@ -572,8 +602,8 @@ private:
     QString paste(storm::Random &r)
     {
         static const QList<QString> pieces {
-            QStringLiteral("Zelle"), QStringLiteral(" "), QStringLiteral("äöü"), QStringLiteral("\t"),
-            QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("€"), QStringLiteral("→"),
+            QStringLiteral("Zelle"),  QStringLiteral(" "),       QStringLiteral("äöü"),        QStringLiteral("\t"),
+            QStringLiteral("\r\n"),   QStringLiteral("\n"),      QStringLiteral("€"),          QStringLiteral("→"),
             QStringLiteral("\u200b"), QStringLiteral("e\u0301"), QStringLiteral("1234567890"), QStringLiteral("Ω"),
         };
         const int size = r.below(100);

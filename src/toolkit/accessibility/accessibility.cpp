@@ -62,7 +62,7 @@ public:
     QAccessible::Role role() const override
     {
         return static_cast<TForm *>(widget())->borderStyle() == TForm::BorderStyle::bsDialog ? QAccessible::Dialog
-                                                                                           : QAccessible::Window;
+                                                                                             : QAccessible::Window;
     }
 
     QString text(QAccessible::Text t) const override
@@ -166,10 +166,7 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
 
     void doAction(const QString &actionName) override
     {
@@ -228,7 +225,10 @@ public:
     bool isValid() const override { return m_bar && m_title; }
     QObject *object() const override { return m_title; }
     QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr;
+    }
     QAccessibleInterface *child(int index) const override
     {
         return index == 0 && menu() ? QAccessible::queryAccessibleInterface(menu()) : nullptr;

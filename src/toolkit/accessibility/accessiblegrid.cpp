@@ -35,15 +35,18 @@ public:
         return whole.mid(startOffset, std::max(0, endOffset - startOffset));
     }
     int characterCount() const override { return int(wholeText().size()); }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
     {
         return textPiece(wholeText(), TextPiece::At, boundary, offset, startOffset, endOffset);
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
     {
         return textPiece(wholeText(), TextPiece::Before, boundary, offset, startOffset, endOffset);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
     {
         return textPiece(wholeText(), TextPiece::After, boundary, offset, startOffset, endOffset);
     }
@@ -73,7 +76,8 @@ public:
 class AccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface, public ReadText
 {
 public:
-    AccessibleCell(AccessibleGrid *table, TStringGrid *grid, QPoint cell) : m_table(table), m_grid(grid), m_cell(cell) { }
+    AccessibleCell(AccessibleGrid *table, TStringGrid *grid, QPoint cell) : m_table(table), m_grid(grid), m_cell(cell)
+    { }
 
     bool isValid() const override { return m_grid && inGrid(); }
     QObject *object() const override { return nullptr; }
@@ -209,10 +213,7 @@ private:
             return QString::number(m_cell.y() - fixedRows() + 1);
         return QString();
     }
-    bool inGrid() const
-    {
-        return m_cell.x() < m_grid->settings().ColCount && m_cell.y() < m_grid->settings().RowCount;
-    }
+    bool inGrid() const { return m_cell.x() < m_grid->settings().ColCount && m_cell.y() < m_grid->settings().RowCount; }
     int fixedColumns() const { return m_grid ? m_grid->settings().FixedCols : 1; }
     int fixedRows() const { return m_grid ? m_grid->settings().FixedRows : 1; }
     bool isDataCell() const { return m_cell.x() >= fixedColumns() && m_cell.y() >= fixedRows(); }
@@ -563,7 +564,7 @@ public:
             return QAccessibleWidget::parent();
         const QPoint bound = *grid->boundCell();
         return table->tableInterface()->cellAt(bound.y() - grid->settings().FixedRows,
-                                                bound.x() - grid->settings().FixedCols);
+                                               bound.x() - grid->settings().FixedCols);
     }
 
     QString text(QAccessible::Text t) const override

@@ -33,8 +33,8 @@ void sayNoDisplay()
     const char *name = slash ? slash + 1 : g_programName;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())
-        std::fprintf(stderr, "%s: Keine Anzeige: DISPLAY ist nicht gesetzt, und kein Wayland-Compositor ist erreichbar.\n",
-                     name);
+        std::fprintf(
+            stderr, "%s: Keine Anzeige: DISPLAY ist nicht gesetzt, und kein Wayland-Compositor ist erreichbar.\n", name);
     else
         std::fprintf(stderr, "%s: Die Anzeige \"%s\" lässt sich nicht öffnen.\n", name, display.constData());
 }
@@ -213,7 +213,7 @@ void displayOpened()
 
 void joinSession(QGuiApplication *app, const char *programName)
 {
-    const QStringList restart{QString::fromLocal8Bit(programName)};
+    const QStringList restart {QString::fromLocal8Bit(programName)};
     const auto answer = [restart](QSessionManager &manager) {
         // Agreeing is not asking the user: no interaction is requested.
         manager.setRestartHint(QSessionManager::RestartNever);

@@ -82,8 +82,7 @@ void onTerminate()
             std::rethrow_exception(error);
         } catch (const std::bad_alloc &) {
             endStartUp("Zu wenig Arbeitsspeicher.");
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     if (g_previousTerminate)
         g_previousTerminate();

@@ -11,8 +11,7 @@ thread_local bool t_reading = false;
 
 GermanToolkitTexts::GermanToolkitTexts(const QString &directory, QObject *parent)
     : QTranslator(parent), m_directory(directory)
-{
-}
+{ }
 
 QString GermanToolkitTexts::translate(const char *context, const char *sourceText, const char *disambiguation,
                                       int n) const
@@ -37,5 +36,6 @@ void GermanToolkitTexts::read() const
         m_hasRead = true;
     });
     // A file that cannot be read leaves the words as Qt has them.
-    [[maybe_unused]] const bool read = const_cast<GermanToolkitTexts *>(this)->load(QStringLiteral("qtbase_de"), m_directory);
+    [[maybe_unused]] const bool read = const_cast<GermanToolkitTexts *>(this)->load(QStringLiteral("qtbase_de"),
+                                                                                    m_directory);
 }

@@ -10,8 +10,7 @@ class TabliError : public std::runtime_error
 public:
     TabliError(const char *kind, const QString &message)
         : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message)
-    {
-    }
+    { }
 
     QString kind() const { return QString::fromLatin1(m_kind); }
     QString message() const { return m_message; }
@@ -34,8 +33,7 @@ class ResourceNotFound : public TabliError
 public:
     explicit ResourceNotFound(const QString &name)
         : TabliError("ResourceNotFound", QStringLiteral("Ressource %1 nicht gefunden").arg(name))
-    {
-    }
+    { }
 };
 
 // A stored description that cannot be read or applied; the message names the file and line.
@@ -44,8 +42,7 @@ class LayoutError : public TabliError
 public:
     LayoutError(const QString &fileName, int line, const QString &what)
         : TabliError("LayoutError", QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(what))
-    {
-    }
+    { }
 };
 
 // A toolkit operation used the wrong way, for example showing a visible window modally.

@@ -26,9 +26,17 @@ public:
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
     bool stretch() const { return m_stretch; }
-    void setStretch(bool on) { m_stretch = on; update(); }
+    void setStretch(bool on)
+    {
+        m_stretch = on;
+        update();
+    }
     bool center() const { return m_center; }
-    void setCenter(bool on) { m_center = on; update(); }
+    void setCenter(bool on)
+    {
+        m_center = on;
+        update();
+    }
     Handler onDblClick() const { return m_onDblClick; }
     void setOnDblClick(Handler handler) { m_onDblClick = std::move(handler); }
 
@@ -58,9 +66,17 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
-    void setCaption(const QString &caption) { m_caption = caption; update(); }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        update();
+    }
     bool wordWrap() const { return m_wordWrap; }
-    void setWordWrap(bool on) { m_wordWrap = on; update(); }
+    void setWordWrap(bool on)
+    {
+        m_wordWrap = on;
+        update();
+    }
     bool isTransparent() const { return !autoFillBackground(); }
     void setTransparent(bool on);
     // The lines the caption shows in the label's font and width.
@@ -95,15 +111,35 @@ public:
     explicit TPanel(QWidget *parent = nullptr);
 
     Bevel bevelOuter() const { return m_outer; }
-    void setBevelOuter(Bevel bevel) { m_outer = bevel; update(); }
+    void setBevelOuter(Bevel bevel)
+    {
+        m_outer = bevel;
+        update();
+    }
     Bevel bevelInner() const { return m_inner; }
-    void setBevelInner(Bevel bevel) { m_inner = bevel; update(); }
+    void setBevelInner(Bevel bevel)
+    {
+        m_inner = bevel;
+        update();
+    }
     int bevelWidth() const { return m_bevelWidth; }
-    void setBevelWidth(int width) { m_bevelWidth = width; update(); }
+    void setBevelWidth(int width)
+    {
+        m_bevelWidth = width;
+        update();
+    }
     int borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(int width) { m_borderWidth = width; update(); }
+    void setBorderWidth(int width)
+    {
+        m_borderWidth = width;
+        update();
+    }
     QString caption() const { return m_caption; }
-    void setCaption(const QString &caption) { m_caption = caption; update(); }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,7 +169,11 @@ public:
     void setModalResult(TModalResult result) { m_modalResult = result; }
     // The default button is active while the focus is on no other button.
     bool isDefaultButton() const { return m_default; }
-    void setDefaultButton(bool on) { m_default = on; update(); }
+    void setDefaultButton(bool on)
+    {
+        m_default = on;
+        update();
+    }
     // Esc presses the cancel button of a dialog.
     bool isCancelButton() const { return m_cancel; }
     void setCancelButton(bool on) { m_cancel = on; }
@@ -161,9 +201,21 @@ public:
 
     // Gives the button the caption, modal result and glyph of the OK kind.
     void setKindOk();
-    void setGlyph(const QPixmap &strip) { m_glyph = strip; update(); }
-    void setMargin(int margin) { m_margin = margin; update(); }
-    void setSpacing(int spacing) { m_spacing = spacing; update(); }
+    void setGlyph(const QPixmap &strip)
+    {
+        m_glyph = strip;
+        update();
+    }
+    void setMargin(int margin)
+    {
+        m_margin = margin;
+        update();
+    }
+    void setSpacing(int spacing)
+    {
+        m_spacing = spacing;
+        update();
+    }
 
     // Where the glyph and the caption go in a button of the given size, with the caption
     // the given width and height; `down` while the button is held.

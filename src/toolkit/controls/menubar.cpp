@@ -124,8 +124,8 @@ protected:
         if (widget == m_bar || m_bar->isAncestorOf(widget))
             return false;
         // Ctrl with Alt is left alone, since keyboards type characters with it.
-        const bool altCharacter = (modifiers & Qt::AltModifier) && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-            && !typedCharacter(key).isNull();
+        const bool altCharacter = (modifiers & Qt::AltModifier)
+            && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !typedCharacter(key).isNull();
         if (!altCharacter)
             return false;
         // No control may claim an Alt+character before the bar has seen it as an access key;
@@ -782,7 +782,8 @@ bool TMenuBar::menuMouseEvent(QMenu *menu, QMouseEvent *mouse)
     case QEvent::MouseButtonDblClick:
         // A press soon after the one that opened the menu comes as a double click alone;
         // where it follows its own press, that press has acted already.
-        if (mouse->button() != Qt::LeftButton || (mouse->type() == QEvent::MouseButtonDblClick && mouse->timestamp() == m_lastPress))
+        if (mouse->button() != Qt::LeftButton
+            || (mouse->type() == QEvent::MouseButtonDblClick && mouse->timestamp() == m_lastPress))
             return true;
         m_lastPress = mouse->timestamp();
         menu->setAttribute(Qt::WA_NoMouseReplay);
@@ -849,9 +850,7 @@ void TMenuBar::mousePressEvent(QMouseEvent *event)
 }
 
 // The second press of a double click has acted as a press already.
-void TMenuBar::mouseDoubleClickEvent(QMouseEvent *)
-{
-}
+void TMenuBar::mouseDoubleClickEvent(QMouseEvent *) { }
 
 void TMenuBar::mouseReleaseEvent(QMouseEvent *event)
 {

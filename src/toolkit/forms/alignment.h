@@ -11,5 +11,4 @@ enum class Align { None, Top, Bottom, Left, Right, Client };
 // client-aligned ones. Each edge control takes its edge of what remains, at its own height or
 // width; a client-aligned one takes the rest. A client-aligned control for which nothing
 // remains keeps `previous`, its bounds before.
-QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns,
-                           const QList<QRect> &previous);
+QList<QRect> alignControls(const QRect &client, const QList<Align> &aligns, const QList<QRect> &previous);

@@ -123,8 +123,8 @@ void TForm::apply(const FormBuild &build)
     build(*this);
 
     if (m_borderStyle == BorderStyle::bsDialog) {
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint);
         windowframe::keepDialogFrame(this);
         if (!m_titleBar)
             m_titleBar = windowframe::drawDialogTitle(this);
@@ -160,8 +160,7 @@ void TForm::scaleAtCreation(int screenDpi, int measured)
     for (ControlInfo &control : m_controls) {
         const QRect b = control.bounds;
         control.bounds = QRect(scaled(b.left(), measured, m_textHeight), scaled(b.top(), measured, m_textHeight),
-                               scaled(b.width(), measured, m_textHeight),
-                               scaled(b.height(), measured, m_textHeight));
+                               scaled(b.width(), measured, m_textHeight), scaled(b.height(), measured, m_textHeight));
         control.widget->setGeometry(control.bounds);
         if (control.ownFont) {
             control.font.height = scaled(control.font.height, measured, m_textHeight);
@@ -232,15 +231,16 @@ void TForm::applyStoredGeometry(const std::function<void()> &then)
         frame = window->frameMargins();
     if (frame.isNull() && !isVisible()) {
         windowframe::requestFrameExtents(this, [this, then](std::optional<QMargins> asked) {
-            m_framePlacement = frameplacement::fitted(m_framePlacement, asked ? FrameSource::Announced : FrameSource::None,
-                                                      asked.value_or(QMargins()));
+            m_framePlacement = frameplacement::fitted(
+                m_framePlacement, asked ? FrameSource::Announced : FrameSource::None, asked.value_or(QMargins()));
             fitStoredGeometry(asked.value_or(QMargins()));
             if (then)
                 then();
         });
         return;
     }
-    m_framePlacement = frameplacement::fitted(m_framePlacement, frame.isNull() ? FrameSource::None : FrameSource::Own, frame);
+    m_framePlacement = frameplacement::fitted(m_framePlacement, frame.isNull() ? FrameSource::None : FrameSource::Own,
+                                              frame);
     fitStoredGeometry(frame);
     if (then)
         then();
@@ -506,9 +506,8 @@ QList<QWidget *> TForm::focusCycle(QWidget *from, bool tabStopsOnly) const
             continue;
         candidates.append(&control);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const ControlInfo *a, const ControlInfo *b) {
-        return a->tabOrder < b->tabOrder;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ControlInfo *a, const ControlInfo *b) { return a->tabOrder < b->tabOrder; });
     QList<QWidget *> widgets;
     for (const ControlInfo *control : candidates)
         widgets.append(control->widget);

@@ -24,12 +24,12 @@ class TMainMenu;
 struct ControlInfo
 {
     QWidget *widget = nullptr;
-    QRect bounds;            // as stored, relative to the parent, then as scaled
+    QRect bounds; // as stored, relative to the parent, then as scaled
     Align align = Align::None;
-    int tabOrder = -1;       // -1: not set
-    bool tabStop = false;    // reached by Tab
-    bool canFocus = false;   // reached by the arrow keys and by Tab when a tab stop
-    bool ownFont = false;    // the control's font is its own, not its parent's
+    int tabOrder = -1;         // -1: not set
+    bool tabStop = false;      // reached by Tab
+    bool canFocus = false;     // reached by the arrow keys and by Tab when a tab stop
+    bool ownFont = false;      // the control's font is its own, not its parent's
     bool wantsAllKeys = false; // takes Enter, Esc, Tab and the arrows itself (the grid)
     FontSpec font;
 };
@@ -128,8 +128,16 @@ public:
     void setStoredTop(int v) { m_outer.moveTop(v); }
     void setStoredWidth(int v) { m_outer.setWidth(v); }
     void setStoredHeight(int v) { m_outer.setHeight(v); }
-    void setStoredClientWidth(int v) { m_clientSize.setWidth(v); m_storesClientSize = true; }
-    void setStoredClientHeight(int v) { m_clientSize.setHeight(v); m_storesClientSize = true; }
+    void setStoredClientWidth(int v)
+    {
+        m_clientSize.setWidth(v);
+        m_storesClientSize = true;
+    }
+    void setStoredClientHeight(int v)
+    {
+        m_clientSize.setHeight(v);
+        m_storesClientSize = true;
+    }
     void setBorderStyle(BorderStyle style) { m_borderStyle = style; }
     void setPosition(Position position) { m_position = position; }
     void setPixelsPerInch(int v) { m_pixelsPerInch = v; }
@@ -161,7 +169,7 @@ private:
     void layoutFrameParts();
     void fitStoredGeometry(const QMargins &frame);
 
-    QRect m_outer{0, 0, 0, 0};
+    QRect m_outer {0, 0, 0, 0};
     QSize m_clientSize;
     bool m_storesClientSize = false;
     BorderStyle m_borderStyle = BorderStyle::bsSizeable;

@@ -21,14 +21,14 @@ State fitted(const State &state, FrameSource source, const QMargins &frame)
 {
     switch (source) {
     case FrameSource::Announced:
-        return State{Phase::Announced, frame};
+        return State {Phase::Announced, frame};
     case FrameSource::Own:
         // An announced frame waits for the window's framing, whatever fitted it since.
-        return state.phase == Phase::Announced ? state : State{Phase::Placed, {}};
+        return state.phase == Phase::Announced ? state : State {Phase::Placed, {}};
     case FrameSource::None:
         break;
     }
-    return state.phase == Phase::Announced ? state : State{Phase::Unplaced, {}};
+    return state.phase == Phase::Announced ? state : State {Phase::Unplaced, {}};
 }
 
 bool waitsForFrame(const State &state, bool storesOuterSize)
@@ -53,16 +53,16 @@ FrameKnown frameKnown(const State &state, const QMargins &frame, bool storesOute
     switch (state.phase) {
     case Phase::Unplaced:
         if (storesOuterSize) {
-            known.next = State{Phase::Placed, {}};
+            known.next = State {Phase::Placed, {}};
             known.fit = true;
         }
         break;
     case Phase::Announced:
-        known.next = State{Phase::Placed, {}};
+        known.next = State {Phase::Placed, {}};
         known.takeServerPlace = true;
         break;
     case Phase::Borrowed:
-        known.next = State{Phase::Placed, {}};
+        known.next = State {Phase::Placed, {}};
         known.fit = storesOuterSize;
         known.centreAgain = state.assumed != frame;
         break;
@@ -81,13 +81,13 @@ bool centresAtShowing(const State &state, bool screenCentre)
 State centred(const State &state, bool ownFrameKnown, const QMargins &borrowed)
 {
     if (!ownFrameKnown)
-        return State{Phase::Borrowed, borrowed};
-    return state.phase == Phase::Borrowed ? State{Phase::Placed, {}} : state;
+        return State {Phase::Borrowed, borrowed};
+    return state.phase == Phase::Borrowed ? State {Phase::Placed, {}} : state;
 }
 
 State shown(const State &)
 {
-    return State{Phase::ShownBefore, {}};
+    return State {Phase::ShownBefore, {}};
 }
 
 } // namespace frameplacement

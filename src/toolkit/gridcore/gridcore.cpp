@@ -242,7 +242,7 @@ QPoint GridCore::topLeftShowing(int col, int row) const
 {
     checkCell(col, row);
     QPoint topLeft = topLeftCell();
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical }) {
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         const int index = along(QPoint(col, row), axis);
         if (index < fixedCount(axis))
             continue;
@@ -266,9 +266,8 @@ GridChange GridCore::SetTopLeftCell(int col, int row)
 {
     checkCell(col, row);
     QPoint topLeft(col, row);
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical }) {
-        setAlong(topLeft, axis,
-                 std::clamp(along(topLeft, axis), fixedCount(axis), maximumFirst(axis, extent(axis))));
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        setAlong(topLeft, axis, std::clamp(along(topLeft, axis), fixedCount(axis), maximumFirst(axis, extent(axis))));
     }
     return moveView(topLeft);
 }
@@ -278,7 +277,7 @@ GridChange GridCore::moveView(QPoint topLeft)
     GridChange change;
     change.oldTopLeft = topLeftCell();
     change.newTopLeft = topLeft;
-    for (Axis axis : { Axis::Horizontal, Axis::Vertical }) {
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         const int oldFirst = along(change.oldTopLeft, axis);
         const int newFirst = along(topLeft, axis);
         setAlong(change.pixelShift, axis, viewOffset(axis, oldFirst) - viewOffset(axis, newFirst));
@@ -323,7 +322,7 @@ GridChange GridCore::updateScrollRanges()
         horizontal = scrolls(Axis::Horizontal, width);
         height = remaining(fullHeight, horizontal);
     }
-    m_barShown = { horizontal, vertical };
+    m_barShown = {horizontal, vertical};
     m_client = QSize(width, height);
     forgetLayouts();
 
@@ -518,7 +517,7 @@ int GridCore::cellStart(Axis axis, int index) const
 void GridCore::forgetLayouts()
 {
     m_layouts = {};
-    m_spansValid = { false, false };
+    m_spansValid = {false, false};
 }
 
 const std::vector<CellSpan> &GridCore::cellsInView(Axis axis) const
@@ -533,11 +532,11 @@ const std::vector<CellSpan> &GridCore::cellsInView(Axis axis) const
     spans.clear();
     int position = 0;
     for (int i = 0; i < state.fixed; ++i) {
-        spans.push_back(CellSpan { i, position, state.sizes[std::size_t(i)] });
+        spans.push_back(CellSpan {i, position, state.sizes[std::size_t(i)]});
         position += state.sizes[std::size_t(i)] + state.lineWidth;
     }
     for (int i = state.first; i <= lastInView; ++i) {
-        spans.push_back(CellSpan { i, position, state.sizes[std::size_t(i)] });
+        spans.push_back(CellSpan {i, position, state.sizes[std::size_t(i)]});
         position += state.sizes[std::size_t(i)] + state.lineWidth;
     }
     return spans;
@@ -623,7 +622,7 @@ std::optional<SizingDrag> SizingHit::drag() const
 {
     if (kind == SizingKind::None)
         return std::nullopt;
-    return SizingDrag { kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical, index, linePosition, offset };
+    return SizingDrag {kind == SizingKind::Column ? Axis::Horizontal : Axis::Vertical, index, linePosition, offset};
 }
 
 SizingHit GridCore::SizingHitTest(int x, int y) const
@@ -647,7 +646,7 @@ SizingHit GridCore::SizingHitTest(int x, int y) const
     }
     if (!grab)
         return SizingHit();
-    return SizingHit { kind, grab->index, grab->linePosition, grab->offset };
+    return SizingHit {kind, grab->index, grab->linePosition, grab->offset};
 }
 
 // The grab band reaches from a little before a line to the band's width past that start, both
@@ -668,11 +667,11 @@ std::optional<GridCore::LineGrab> GridCore::lineHit(Axis axis, int t) const
             // The client edge cuts this cell: its grab zone ends at the edge instead, so the
             // user can still narrow it.
             if (t >= clientEnd - before && t <= clientEnd)
-                return LineGrab { i, clientEnd, clientEnd - t };
+                return LineGrab {i, clientEnd, clientEnd - t};
             return std::nullopt;
         }
         if (inBand(p))
-            return LineGrab { i, p, p - t };
+            return LineGrab {i, p, p - t};
         p += w;
     }
     return std::nullopt;

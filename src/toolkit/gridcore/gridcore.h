@@ -56,15 +56,15 @@ enum class Axis { Horizontal, Vertical };
 // the horizontal axis and rows for the vertical one; positions are client pixels.
 struct GridAxisLayout
 {
-    int first = 0;            // the left column or top row of the view
-    int lineWidth = 0;        // w: the grid line after every cell
-    int clientExtent = 0;     // E
-    int fixedEnd = 0;         // F: first pixel after the fixed cells' lines
-    int cellsEnd = 0;         // where drawn cells end; E when a cell is cut
+    int first = 0;        // the left column or top row of the view
+    int lineWidth = 0;    // w: the grid line after every cell
+    int clientExtent = 0; // E
+    int fixedEnd = 0;     // F: first pixel after the fixed cells' lines
+    int cellsEnd = 0;     // where drawn cells end; E when a cell is cut
     int lastFullyVisible = 0;
-    int cut = -1;             // the cell the client edge cuts, or -1 when the rest fits
-    int lastInView = 0;       // the cut cell, or else the last cell
-    int maximumFirst = 0;     // the largest left column or top row the view may have
+    int cut = -1;         // the cell the client edge cuts, or -1 when the rest fits
+    int lastInView = 0;   // the cut cell, or else the last cell
+    int maximumFirst = 0; // the largest left column or top row the view may have
 };
 
 // One cell along an axis as it lies on screen: its index, its first pixel and its size without
@@ -125,10 +125,7 @@ struct GridChange
     bool scrollBarsChanged = false;
 
     bool viewMoved() const { return oldTopLeft != newTopLeft; }
-    bool isEmpty() const
-    {
-        return !viewMoved() && repaintCells.isEmpty() && !wholeGrid && !scrollBarsChanged;
-    }
+    bool isEmpty() const { return !viewMoved() && repaintCells.isEmpty() && !wholeGrid && !scrollBarsChanged; }
 };
 
 // Owns a string grid's sizes, texts, current cell, selection, view and scroll-bar state.
@@ -256,13 +253,13 @@ private:
     std::vector<TextBuffer> m_texts;
     QPoint m_current;
     QPoint m_anchor;
-    QSize m_available { 0, 0 };
+    QSize m_available {0, 0};
     int m_barExtent = 0;
-    std::array<bool, 2> m_barShown { false, false };
-    QSize m_client { 0, 0 };
+    std::array<bool, 2> m_barShown {false, false};
+    QSize m_client {0, 0};
     // The layouts for the present sizes, view and client size: drawing and every repaint ask
     // for them many times between changes.
     mutable std::array<std::optional<GridAxisLayout>, 2> m_layouts;
     mutable std::array<std::vector<CellSpan>, 2> m_spans;
-    mutable std::array<bool, 2> m_spansValid { false, false };
+    mutable std::array<bool, 2> m_spansValid {false, false};
 };

@@ -18,6 +18,5 @@ public:
     GridSettingsError(const char *setting, int value)
         : TabliError("GridSettingsError",
                      QStringLiteral("Ungültige Gittereinstellung %1: %2").arg(QLatin1String(setting)).arg(value))
-    {
-    }
+    { }
 };

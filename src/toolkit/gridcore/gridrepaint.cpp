@@ -7,7 +7,7 @@ namespace {
 
 void redraw(RepaintPlan &plan, const QRect &area)
 {
-    plan.steps.append(RepaintStep { RepaintStep::Kind::Redraw, area, QPoint() });
+    plan.steps.append(RepaintStep {RepaintStep::Kind::Redraw, area, QPoint()});
 }
 
 void redrawCells(RepaintPlan &plan, const GridCore &core, const QRect &cells)
@@ -49,14 +49,14 @@ void planShift(RepaintPlan &plan, const GridCore &core, const GridChange &change
         return;
     }
     if (dx != 0) {
-        plan.steps.append(RepaintStep { RepaintStep::Kind::Shift,
-                                        QRect(columns.fixedEnd, 0, scrolledWidth, client.height()), QPoint(dx, 0) });
+        plan.steps.append(RepaintStep {RepaintStep::Kind::Shift,
+                                       QRect(columns.fixedEnd, 0, scrolledWidth, client.height()), QPoint(dx, 0)});
         redrawEdgeCells(plan, core, Axis::Horizontal, core.cutCell(Axis::Horizontal, change.oldTopLeft.x()));
         redrawEdgeCells(plan, core, Axis::Horizontal, columns.cut);
     }
     if (dy != 0) {
-        plan.steps.append(RepaintStep { RepaintStep::Kind::Shift,
-                                        QRect(0, rows.fixedEnd, client.width(), scrolledHeight), QPoint(0, dy) });
+        plan.steps.append(RepaintStep {RepaintStep::Kind::Shift,
+                                       QRect(0, rows.fixedEnd, client.width(), scrolledHeight), QPoint(0, dy)});
         redrawEdgeCells(plan, core, Axis::Vertical, core.cutCell(Axis::Vertical, change.oldTopLeft.y()));
         redrawEdgeCells(plan, core, Axis::Vertical, rows.cut);
     }

@@ -5,23 +5,23 @@
 
 namespace {
 
-const std::array<std::pair<GridOption, QStringView>, 15> optionNames { {
-    { GridOption::goFixedVertLine, u"goFixedVertLine" },
-    { GridOption::goFixedHorzLine, u"goFixedHorzLine" },
-    { GridOption::goVertLine, u"goVertLine" },
-    { GridOption::goHorzLine, u"goHorzLine" },
-    { GridOption::goRangeSelect, u"goRangeSelect" },
-    { GridOption::goDrawFocusSelected, u"goDrawFocusSelected" },
-    { GridOption::goRowSizing, u"goRowSizing" },
-    { GridOption::goColSizing, u"goColSizing" },
-    { GridOption::goRowMoving, u"goRowMoving" },
-    { GridOption::goColMoving, u"goColMoving" },
-    { GridOption::goEditing, u"goEditing" },
-    { GridOption::goTabs, u"goTabs" },
-    { GridOption::goRowSelect, u"goRowSelect" },
-    { GridOption::goAlwaysShowEditor, u"goAlwaysShowEditor" },
-    { GridOption::goThumbTracking, u"goThumbTracking" },
-} };
+const std::array<std::pair<GridOption, QStringView>, 15> optionNames {{
+    {GridOption::goFixedVertLine, u"goFixedVertLine"},
+    {GridOption::goFixedHorzLine, u"goFixedHorzLine"},
+    {GridOption::goVertLine, u"goVertLine"},
+    {GridOption::goHorzLine, u"goHorzLine"},
+    {GridOption::goRangeSelect, u"goRangeSelect"},
+    {GridOption::goDrawFocusSelected, u"goDrawFocusSelected"},
+    {GridOption::goRowSizing, u"goRowSizing"},
+    {GridOption::goColSizing, u"goColSizing"},
+    {GridOption::goRowMoving, u"goRowMoving"},
+    {GridOption::goColMoving, u"goColMoving"},
+    {GridOption::goEditing, u"goEditing"},
+    {GridOption::goTabs, u"goTabs"},
+    {GridOption::goRowSelect, u"goRowSelect"},
+    {GridOption::goAlwaysShowEditor, u"goAlwaysShowEditor"},
+    {GridOption::goThumbTracking, u"goThumbTracking"},
+}};
 
 } // namespace
 

@@ -45,7 +45,7 @@ struct GridSettings
     int FixedCols = 1;
     int FixedRows = 1;
     int GridLineWidth = 1;
-    GridOptions Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine
-        | GridOption::goVertLine | GridOption::goHorzLine;
+    GridOptions Options = GridOption::goFixedVertLine | GridOption::goFixedHorzLine | GridOption::goVertLine
+        | GridOption::goHorzLine;
     GridScrollBars ScrollBars = GridScrollBars::ssBoth;
 };

@@ -51,7 +51,7 @@ SizingEnd GridSizingGesture::finish(const GridCore &core)
 {
     if (!active())
         return SizingEnd();
-    const SizingEnd end { state(), m_drag->index, core.sizingNewSize(*m_drag) };
+    const SizingEnd end {state(), m_drag->index, core.sizingNewSize(*m_drag)};
     m_drag.reset();
     return end;
 }

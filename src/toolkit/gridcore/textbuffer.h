@@ -13,10 +13,7 @@ class TextBuffer
 public:
     qsizetype size() const { return qsizetype(m_bytes.size()) - gapSize(); }
     bool isEmpty() const { return size() == 0; }
-    uchar at(qsizetype i) const
-    {
-        return uchar(m_bytes[std::size_t(i < m_gapStart ? i : i + gapSize())]);
-    }
+    uchar at(qsizetype i) const { return uchar(m_bytes[std::size_t(i < m_gapStart ? i : i + gapSize())]); }
 
     // Puts `inserted` in the place of the `removed` bytes from `pos` on.
     void replace(qsizetype pos, qsizetype removed, QByteArrayView inserted);

@@ -10,20 +10,19 @@ GridPainter::GridPainter(const GridCore &core, const GridLook &look, const TextG
       m_rows(core.cellsInView(Axis::Vertical)), m_columnLayout(core.AxisLayout(Axis::Horizontal)),
       m_rowLayout(core.AxisLayout(Axis::Vertical)), m_selection(core.selection()), m_current(core.currentCell()),
       m_drawFocusSelected(core.settings().Options.testFlag(GridOption::goDrawFocusSelected))
-{
-}
+{ }
 
 void GridPainter::paint(QPainter &painter, const QRect &dirty) const
 {
     const std::size_t fixedColumns = std::size_t(m_core.fixedCount(Axis::Horizontal));
     const std::size_t fixedRows = std::size_t(m_core.fixedCount(Axis::Vertical));
     const AxisPart columnParts[2] = {
-        { 0, m_columnLayout.fixedEnd, 0, fixedColumns },
-        { m_columnLayout.fixedEnd, m_columnLayout.cellsEnd, fixedColumns, m_columns.size() },
+        {0, m_columnLayout.fixedEnd, 0, fixedColumns},
+        {m_columnLayout.fixedEnd, m_columnLayout.cellsEnd, fixedColumns, m_columns.size()},
     };
     const AxisPart rowParts[2] = {
-        { 0, m_rowLayout.fixedEnd, 0, fixedRows },
-        { m_rowLayout.fixedEnd, m_rowLayout.cellsEnd, fixedRows, m_rows.size() },
+        {0, m_rowLayout.fixedEnd, 0, fixedRows},
+        {m_rowLayout.fixedEnd, m_rowLayout.cellsEnd, fixedRows, m_rows.size()},
     };
     const QRect client(QPoint(0, 0), m_core.clientSize());
 
@@ -64,7 +63,8 @@ void GridPainter::paint(QPainter &painter, const QRect &dirty) const
     }
 
     // The room past the last column and below the last row.
-    const QRect right = QRect(QPoint(m_columnLayout.cellsEnd, 0), QPoint(client.right(), client.bottom())).intersected(dirty);
+    const QRect right = QRect(QPoint(m_columnLayout.cellsEnd, 0), QPoint(client.right(), client.bottom()))
+                            .intersected(dirty);
     if (!right.isEmpty())
         painter.fillRect(right, m_look.color);
     const QRect below = QRect(QPoint(0, m_rowLayout.cellsEnd), QPoint(client.right(), client.bottom())).intersected(dirty);

@@ -12,15 +12,15 @@ class QPainter;
 // settings and focus before each paint.
 struct GridLook
 {
-    QColor color;          // data cells and the room past the last cell
-    QColor fixedColor;     // header cells
-    QColor text;           // the font colour
+    QColor color;      // data cells and the room past the last cell
+    QColor fixedColor; // header cells
+    QColor text;       // the font colour
     QColor highlight;
     QColor highlightText;
-    QColor edgeLight;      // the raised edge of header cells, top and left
-    QColor edgeShadow;     // bottom and right
-    QColor fixedLine;      // grid lines within the header areas
-    QColor dataLine;       // grid lines between data cells
+    QColor edgeLight;  // the raised edge of header cells, top and left
+    QColor edgeShadow; // bottom and right
+    QColor fixedLine;  // grid lines within the header areas
+    QColor dataLine;   // grid lines between data cells
     bool raisedFixedCells = true;
     // The current cell is drawn focused once the grid is its window's active control.
     bool focused = false;

@@ -186,7 +186,8 @@ void TInplaceEdit::scrollToCaret()
     const int room = std::max(textWidth(), 1);
     // Measured no further than the box is wide.
     const qsizetype fitting = glyphs().fit(*m_text, m_first, room);
-    if (m_caret <= m_first + fitting && (m_caret < m_first + fitting || glyphs().width(*m_text, m_first, m_caret) < room)) {
+    if (m_caret <= m_first + fitting
+        && (m_caret < m_first + fitting || glyphs().width(*m_text, m_first, m_caret) < room)) {
         // No room is left empty at the right while text is hidden at the left: after a deletion
         // the line comes back so that its end stands at the edge, as a caret there would.
         if (m_first > m_lineStart && m_first + glyphs().fit(*m_text, m_first, room, '\r', '\n') >= m_lineEnd) {
@@ -267,8 +268,8 @@ bool TInplaceEdit::replaceSelection(QByteArray bytes, EditKind kind)
     }
     // Along the caret's line, its end moves by what changed; a change with a line break in it
     // or reaching past the line makes the line be found again.
-    const bool alongLine = start >= m_lineStart && start + removed <= m_lineEnd
-        && !bytes.contains('\r') && !bytes.contains('\n');
+    const bool alongLine = start >= m_lineStart && start + removed <= m_lineEnd && !bytes.contains('\r')
+        && !bytes.contains('\n');
     m_text->replace(start, removed, bytes);
     if (typesOn)
         m_undo.length += bytes.size();

@@ -44,7 +44,7 @@ void SizingLine::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     QPen pen(m_color, 1);
     pen.setCapStyle(Qt::FlatCap);
-    pen.setDashPattern({ 1, 1 });
+    pen.setDashPattern({1, 1});
     painter.setPen(pen);
     // Drawn through pixel centres, so that each dot covers exactly one pixel.
     if (width() == 1)
@@ -61,7 +61,7 @@ QCursor cursorFromPicture(const QString &path, QPoint hotSpot, Qt::CursorShape f
     // In a cursor's bitmap a set bit is black, in its mask a set bit is opaque; a clear bit in
     // both is transparent and a clear bit under a set mask bit is white.
     QImage bits(picture.size(), QImage::Format_MonoLSB);
-    bits.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     QImage mask = bits;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {

@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_color { 192, 192, 192 };
+    QColor m_color {192, 192, 192};
 };
 
 // A cursor made from a black, white and transparent picture with its hot spot. When the picture
@@ -52,8 +52,8 @@ public:
     // The cursor for a kind of zone, or null for None, which leaves the owner's normal cursor.
     const QCursor *cursor(SizingKind kind) const;
 
-    static constexpr QPoint columnHotSpot { 16, 14 };
-    static constexpr QPoint rowHotSpot { 14, 12 };
+    static constexpr QPoint columnHotSpot {16, 14};
+    static constexpr QPoint rowHotSpot {14, 12};
 
 private:
     mutable std::optional<QCursor> m_column;

@@ -26,7 +26,7 @@ namespace {
 class SizingTarget final : public GridSizingTarget
 {
 public:
-    explicit SizingTarget(TStringGrid &grid) : m_grid(grid) {}
+    explicit SizingTarget(TStringGrid &grid) : m_grid(grid) { }
 
     QPoint clientOrigin() const override { return m_grid.clientOrigin(); }
 
@@ -58,8 +58,10 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_pl
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
         auto *bar = new GridScrollBar(axis == Axis::Horizontal ? Qt::Horizontal : Qt::Vertical, this);
         bar->hide();
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, axis](int action) { scrollBarAction(axis, action); });
-        connect(bar, &QAbstractSlider::valueChanged, this, [this, axis](int value) { scrollBarValueChanged(axis, value); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, axis](int action) { scrollBarAction(axis, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this,
+                [this, axis](int value) { scrollBarValueChanged(axis, value); });
         m_bars[axis == Axis::Horizontal ? 0 : 1] = bar;
     }
     // Made after the bars, so that it outlives them: children go in the order they came.
@@ -67,7 +69,7 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent), m_glyphs(std::in_pl
     for (QScrollBar *bar : m_bars)
         bar->setStyle(barStyle);
     m_sizing = std::make_unique<GridSizingInput>(*this, m_core, std::make_unique<SizingTarget>(*this),
-                                                 std::initializer_list<QWidget *> { m_bars[0], m_bars[1] });
+                                                 std::initializer_list<QWidget *> {m_bars[0], m_bars[1]});
     updateAvailableSize();
 }
 
@@ -230,7 +232,8 @@ void TStringGrid::RefreshEditor()
 {
     const QPoint current = m_core.currentCell();
     const QRect area = m_core.CellArea(current.x(), current.y());
-    const EditorForm form = editorFormAfter(m_editorForm, EditorOperation::Refresh, {!area.isEmpty(), isActiveControl()});
+    const EditorForm form = editorFormAfter(m_editorForm, EditorOperation::Refresh,
+                                            {!area.isEmpty(), isActiveControl()});
     if (!editorBound(form))
         return;
     if (!m_editor) {
@@ -292,7 +295,6 @@ void TStringGrid::editorTextEdited()
     if (editorBound(m_editorForm))
         cellTextChanged(m_core.currentCell());
 }
-
 
 // The order matters: the pixels on screen are shifted before the cells that changed are
 // invalidated at their new places.

@@ -63,7 +63,8 @@ int TextGlyphs::width(const TextBuffer &text, qsizetype from, qsizetype to) cons
     return used;
 }
 
-void TextGlyphs::draw(QPainter &painter, const QPoint &topLeft, const TextBuffer &text, qsizetype from, qsizetype to) const
+void TextGlyphs::draw(QPainter &painter, const QPoint &topLeft, const TextBuffer &text, qsizetype from,
+                      qsizetype to) const
 {
     if (to <= from)
         return;

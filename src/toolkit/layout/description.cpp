@@ -9,11 +9,16 @@ namespace layout {
 QString Value::describe() const
 {
     switch (type) {
-    case Type::Integer: return QString::number(integer);
-    case Type::String: return QLatin1Char('"') + text + QLatin1Char('"');
-    case Type::Name: return text;
-    case Type::Set: return QLatin1Char('[') + names.join(QLatin1String(", ")) + QLatin1Char(']');
-    case Type::Boolean: return boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Integer:
+        return QString::number(integer);
+    case Type::String:
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    case Type::Name:
+        return text;
+    case Type::Set:
+        return QLatin1Char('[') + names.join(QLatin1String(", ")) + QLatin1Char(']');
+    case Type::Boolean:
+        return boolean ? QStringLiteral("true") : QStringLiteral("false");
     }
     return QString();
 }
@@ -43,8 +48,7 @@ public:
     // The lines are views into the one decoded text; only what a node keeps is copied out.
     Reader(const QString &fileName, const QByteArray &text)
         : m_fileName(fileName), m_text(QString::fromUtf8(text)), m_lines(QStringView(m_text).split(u'\n'))
-    {
-    }
+    { }
 
     Node read()
     {

@@ -65,11 +65,11 @@ void registerGridKinds(Registry &registry)
         changeSettings(o, p, l, [options](GridSettings &settings) { settings.Options = options; });
     };
     s[QStringLiteral("ScrollBars")] = [](QObject *o, const Property &p, Loader &l) {
-        const int choice = l.choice(p, {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
-                                        QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
-        changeSettings(o, p, l, [choice](GridSettings &settings) {
-            settings.ScrollBars = static_cast<GridScrollBars>(choice);
-        });
+        const int choice = l.choice(p,
+                                    {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
+                                     QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
+        changeSettings(o, p, l,
+                       [choice](GridSettings &settings) { settings.ScrollBars = static_cast<GridScrollBars>(choice); });
     };
     s[QStringLiteral("Color")] = [](QObject *o, const Property &p, Loader &l) {
         asGrid(o)->setColorName(colourName(p, l));

@@ -107,7 +107,8 @@ Setter declaredPropertySetter(const QMetaProperty &target)
             writeProperty(o, index, &value);
         };
     }
-    Q_ASSERT_X(type == QMetaType::fromType<Handler>(), target.name(), "a declared property of a type descriptions cannot give");
+    Q_ASSERT_X(type == QMetaType::fromType<Handler>(), target.name(),
+               "a declared property of a type descriptions cannot give");
     return [index](QObject *o, const Property &p, Loader &l) {
         Handler value = l.handler(p);
         writeProperty(o, index, &value);
@@ -148,8 +149,9 @@ void addControlSetters(Kind &kind)
     s[QStringLiteral("Width")] = bound(&QRect::setWidth);
     s[QStringLiteral("Height")] = bound(&QRect::setHeight);
     s[QStringLiteral("Align")] = [info](QObject *o, const Property &p, Loader &l) {
-        const int align = l.choice(p, {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
-                                       QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient")});
+        const int align = l.choice(p,
+                                   {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
+                                    QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient")});
         info(o, l).align = static_cast<Align>(align);
     };
     // Qt's own names for three of a widget's settings; the accessible name is what a screen
@@ -157,9 +159,14 @@ void addControlSetters(Kind &kind)
     const QMetaObject &widget = QWidget::staticMetaObject;
     s[QStringLiteral("Visible")] = declaredPropertySetter(widget.property(widget.indexOfProperty("visible")));
     s[QStringLiteral("Enabled")] = declaredPropertySetter(widget.property(widget.indexOfProperty("enabled")));
-    s[QStringLiteral("AccessibleName")] = declaredPropertySetter(widget.property(widget.indexOfProperty("accessibleName")));
-    s[QStringLiteral("TabOrder")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabOrder = l.integer(p); };
-    s[QStringLiteral("TabStop")] = [info](QObject *o, const Property &p, Loader &l) { info(o, l).tabStop = l.boolean(p); };
+    s[QStringLiteral("AccessibleName")] = declaredPropertySetter(
+        widget.property(widget.indexOfProperty("accessibleName")));
+    s[QStringLiteral("TabOrder")] = [info](QObject *o, const Property &p, Loader &l) {
+        info(o, l).tabOrder = l.integer(p);
+    };
+    s[QStringLiteral("TabStop")] = [info](QObject *o, const Property &p, Loader &l) {
+        info(o, l).tabStop = l.boolean(p);
+    };
     s[QStringLiteral("ParentFont")] = [info](QObject *o, const Property &p, Loader &l) {
         ControlInfo &c = info(o, l);
         c.ownFont = !l.boolean(p);

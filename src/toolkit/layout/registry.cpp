@@ -26,8 +26,7 @@ const Kind *Registry::find(const QString &name) const
 
 Loader::Loader(TForm *form, const QString &fileName, const Registry &kinds)
     : m_form(form), m_fileName(fileName), m_registry(kinds)
-{
-}
+{ }
 
 void Loader::fail(int line, const QString &what) const
 {
@@ -96,7 +95,8 @@ void Loader::setAll(const Kind &kind, QObject *component, const Node &node)
         auto it = kind.setters.constFind(property.name);
         // Grouped properties such as Font.Height are registered under their group.
         if (it == kind.setters.constEnd() && property.name.contains(QLatin1Char('.')))
-            it = kind.setters.constFind(property.name.left(property.name.indexOf(QLatin1Char('.'))) + QStringLiteral(".*"));
+            it = kind.setters.constFind(property.name.left(property.name.indexOf(QLatin1Char('.')))
+                                        + QStringLiteral(".*"));
         if (it == kind.setters.constEnd())
             fail(property.line, QStringLiteral("%1 hat keine Eigenschaft %2").arg(node.kind, property.name));
         it.value()(component, property, *this);

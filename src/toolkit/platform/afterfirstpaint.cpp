@@ -43,13 +43,16 @@ protected:
         // The dispatcher is about to wait: the calls come as the next events instead, the one
         // asked for last first, so the main window's own follow-up comes before the work
         // asked for while the application was made.
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
-                if (it->context)
-                    QMetaObject::invokeMethod(it->context, std::move(it->call), Qt::QueuedConnection);
-            }
-            deleteLater();
-        }, Qt::SingleShotConnection);
+        connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] {
+                for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+                    if (it->context)
+                        QMetaObject::invokeMethod(it->context, std::move(it->call), Qt::QueuedConnection);
+                }
+                deleteLater();
+            },
+            Qt::SingleShotConnection);
         return false;
     }
 

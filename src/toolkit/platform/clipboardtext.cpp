@@ -65,7 +65,7 @@ constexpr std::size_t AtomCount = std::size(g_atomNames);
 template<class T>
 struct Reply : std::unique_ptr<T, decltype(&std::free)>
 {
-    explicit Reply(T *reply) : std::unique_ptr<T, decltype(&std::free)>(reply, &std::free) {}
+    explicit Reply(T *reply) : std::unique_ptr<T, decltype(&std::free)>(reply, &std::free) { }
 };
 
 struct Value
@@ -182,8 +182,8 @@ private:
     {
         const auto words = uint32_t((maxBytes + 3) / 4);
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, remove, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
-            nullptr));
+            m_connection,
+            xcb_get_property(m_connection, remove, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words), nullptr));
         if (!reply)
             failIfOutOfMemory();
         return reply;
@@ -249,7 +249,7 @@ private:
     QDeadlineTimer m_deadline;
     xcb_connection_t *m_connection = nullptr;
     // The window goes with the connection; an owner still sending to it stops there.
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_owned{nullptr, &xcb_disconnect};
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_owned {nullptr, &xcb_disconnect};
     xcb_atom_t m_atoms[AtomCount] = {};
     xcb_window_t m_window = XCB_NONE;
     xcb_atom_t m_selection = XCB_NONE;

@@ -20,7 +20,7 @@ namespace clipboardtext {
 
 // The longest a question to the clipboard's owner keeps the program waiting, in all. The window
 // answers its window manager again right after.
-inline constexpr std::chrono::milliseconds answerWait{750};
+inline constexpr std::chrono::milliseconds answerWait {750};
 
 // Whether text is offered, asked without fetching it: on X11 only the list of the forms the
 // owner offers, and nothing when it does not answer in time.

@@ -183,7 +183,7 @@ public:
 
 private:
     xcb_connection_t *m_connection;
-    xcb_shape_query_version_cookie_t m_version{};
+    xcb_shape_query_version_cookie_t m_version {};
     bool m_asked = false;
 };
 
@@ -207,8 +207,7 @@ class X11DesktopEntry final : public QObject, public DesktopEntry, public QAbstr
 public:
     X11DesktopEntry(xcb_connection_t *connection, const Atoms &atoms)
         : m_connection(connection), m_atoms(atoms), m_shapeQuestion(connection),
-          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon()),
-          m_root(rootwindow::root())
+          m_title(QCoreApplication::applicationName()), m_icon(QGuiApplication::windowIcon()), m_root(rootwindow::root())
     {
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -276,7 +275,8 @@ public:
             // seen here is one of the program's.
             if (notify->atom == m_atoms.wmState) {
                 if (notify->window == m_ownerId && m_phase == EntryPhase::OwnerShown)
-                    QMetaObject::invokeMethod(this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { letOwnerTakeInput(); }, Qt::QueuedConnection);
                 followWindowStatesSoon();
             } else if (notify->atom == m_atoms.netWmState) {
                 // Qt reads a window's states back whenever they change. The change that the
@@ -297,7 +297,8 @@ public:
             const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
             if (client->window == m_ownerId && client->type == m_atoms.wmProtocols && client->format == 32
                 && client->data.data32[0] == m_atoms.wmDeleteWindow) {
-                QMetaObject::invokeMethod(this, [this] { closeMainWindow(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { closeMainWindow(); }, Qt::QueuedConnection);
                 return true;
             }
             return false;
@@ -309,12 +310,15 @@ public:
                 // Whether the program was in front is decided now, by the window that was active
                 // before the owner.
                 const bool inFront = programInFront();
-                QMetaObject::invokeMethod(this, [this, inFront] {
-                    if (inFront)
-                        minimiseProgram();
-                    else
-                        handOnActivation();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, inFront] {
+                        if (inFront)
+                            minimiseProgram();
+                        else
+                            handOnActivation();
+                    },
+                    Qt::QueuedConnection);
             }
             return false;
         }
@@ -389,8 +393,8 @@ private:
         // only, so they stay.
         const uint32_t motif[5] = {MotifHintFunctions | MotifHintDecorations,
                                    MotifFunctionMinimize | MotifFunctionClose, 0, 0, 0};
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, m_atoms.motifWmHints,
-                            m_atoms.motifWmHints, 32, 5, motif);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, m_atoms.motifWmHints, m_atoms.motifWmHints,
+                            32, 5, motif);
         m_owner->show();
     }
 
@@ -418,8 +422,8 @@ private:
         std::free(reply);
         hints[0] |= InputHint;
         hints[1] = 1;
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                            32, 9, hints);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_ownerId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                            hints);
         setAtoms(m_ownerId, m_atoms.wmProtocols, m_ownerProtocols);
         xcb_flush(m_connection);
     }
@@ -450,8 +454,8 @@ private:
             return;
         }
         // Both properties are asked for at once.
-        const xcb_get_property_cookie_t statesCookie =
-            xcb_get_property(m_connection, 0, id, m_atoms.netWmState, XCB_ATOM_ATOM, 0, 4096);
+        const xcb_get_property_cookie_t statesCookie = xcb_get_property(m_connection, 0, id, m_atoms.netWmState,
+                                                                        XCB_ATOM_ATOM, 0, 4096);
         const uint32_t wmState = wmStates({id}).value(0, NoState);
         QList<xcb_atom_t> states = atomList(xcb_get_property_reply(m_connection, statesCookie, nullptr));
         m_marked.insert(id);
@@ -465,7 +469,7 @@ private:
         } else {
             // A managed window's states belong to the window manager; it is asked instead.
             rootwindow::sendToRoot(id, m_atoms.netWmState,
-                       {NetWmStateAdd, m_atoms.netWmStateSkipTaskbar, XCB_ATOM_NONE, SourceApplication, 0});
+                                   {NetWmStateAdd, m_atoms.netWmStateSkipTaskbar, XCB_ATOM_NONE, SourceApplication, 0});
         }
         xcb_flush(m_connection);
     }
@@ -513,7 +517,8 @@ private:
             return;
         }
         m_followUpPending = true;
-        QMetaObject::invokeMethod(this, [this] { followWindowStates(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { followWindowStates(); }, Qt::QueuedConnection);
     }
 
     void followWindowStates()
@@ -590,8 +595,8 @@ private:
         if (!m_activeAsked)
             return;
         m_activeAsked = false;
-        const QList<uint32_t> active =
-            rootwindow::values(xcb_get_property_reply(m_connection, m_activeQuestion, nullptr), XCB_ATOM_WINDOW);
+        const QList<uint32_t> active = rootwindow::values(
+            xcb_get_property_reply(m_connection, m_activeQuestion, nullptr), XCB_ATOM_WINDOW);
         const xcb_window_t window = active.value(0, XCB_WINDOW_NONE);
         if (window != m_ownerId || m_ownerId == XCB_WINDOW_NONE)
             m_activeBeforeOwner = window;
@@ -665,7 +670,7 @@ private:
     xcb_window_t m_root;
     // The last window other than the owner that the window manager called active.
     xcb_window_t m_activeBeforeOwner = XCB_WINDOW_NONE;
-    xcb_get_property_cookie_t m_activeQuestion{};
+    xcb_get_property_cookie_t m_activeQuestion {};
     bool m_activeAsked = false;
 };
 

@@ -52,8 +52,9 @@ protected:
         QPainter p(this);
         const bool active = m_dialog->isActiveWindow();
         const QPalette &pal = palette();
-        p.fillRect(rect(), active ? pal.color(QPalette::Active, QPalette::Highlight)
-                                  : pal.color(QPalette::Active, QPalette::Dark));
+        p.fillRect(rect(),
+                   active ? pal.color(QPalette::Active, QPalette::Highlight)
+                          : pal.color(QPalette::Active, QPalette::Dark));
         QFont caption = font();
         caption.setBold(true);
         p.setFont(caption);

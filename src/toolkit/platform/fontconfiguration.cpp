@@ -84,13 +84,9 @@ void finishReadingConfiguration()
 
 namespace fonts {
 
-void startReadingConfiguration()
-{
-}
+void startReadingConfiguration() { }
 
-void finishReadingConfiguration()
-{
-}
+void finishReadingConfiguration() { }
 
 } // namespace fonts
 

@@ -54,7 +54,7 @@ void registerFile(const QString &face, const QString &path)
         return;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
-        standIns().insert(face, StandIn{families.first()});
+        standIns().insert(face, StandIn {families.first()});
 }
 
 const StandIn *standInForFamily(const QString &family)

@@ -13,7 +13,7 @@ namespace {
 class Fields
 {
 public:
-    explicit Fields(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Fields(const QByteArray &bytes) : m_bytes(bytes) { }
     quint32 u8(qsizetype at) const { return at >= 0 && at < m_bytes.size() ? uchar(m_bytes[at]) : 0u; }
     quint32 u16(qsizetype at) const { return u8(at) | (u8(at + 1) << 8); }
     quint32 u32(qsizetype at) const { return u16(at) | (u16(at + 2) << 16); }

@@ -20,20 +20,13 @@ namespace {
 
 // In the order of Atom.
 const char *const g_names[] = {
-    "WM_STATE",
-    "WM_CHANGE_STATE",
-    "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW",
-    "WM_TAKE_FOCUS",
-    "_MOTIF_WM_HINTS",
-    "_NET_SUPPORTED",
-    "_NET_SUPPORTING_WM_CHECK",
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_SKIP_TASKBAR",
-    "_NET_WM_ICON",
-    "_NET_REQUEST_FRAME_EXTENTS",
-    "_NET_FRAME_EXTENTS",
-    "_NET_ACTIVE_WINDOW",
+    "WM_STATE",           "WM_CHANGE_STATE",
+    "WM_PROTOCOLS",       "WM_DELETE_WINDOW",
+    "WM_TAKE_FOCUS",      "_MOTIF_WM_HINTS",
+    "_NET_SUPPORTED",     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_ICON",       "_NET_REQUEST_FRAME_EXTENTS",
+    "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW",
 };
 constexpr std::size_t AtomCount = std::size(g_names);
 
@@ -61,8 +54,8 @@ void askWindowManager(xcb_connection_t *c)
     const xcb_window_t rootWindow = root();
     q.checkCookie = xcb_get_property(c, 0, rootWindow, q.atoms[std::size_t(Atom::NetSupportingWmCheck)],
                                      XCB_ATOM_WINDOW, 0, 1);
-    q.supportedCookie = xcb_get_property(c, 0, rootWindow, q.atoms[std::size_t(Atom::NetSupported)],
-                                         XCB_ATOM_ATOM, 0, 4096);
+    q.supportedCookie = xcb_get_property(c, 0, rootWindow, q.atoms[std::size_t(Atom::NetSupported)], XCB_ATOM_ATOM, 0,
+                                         4096);
     q.windowManagerAsked = true;
 }
 
@@ -189,8 +182,6 @@ void sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint
 
 #else
 
-void rootwindow::ask()
-{
-}
+void rootwindow::ask() { }
 
 #endif

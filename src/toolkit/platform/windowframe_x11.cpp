@@ -115,7 +115,8 @@ public:
             return false;
         // Qt takes the event too; the answer is read after it, as an event of its own.
         m_heard = true;
-        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -176,10 +177,11 @@ void requestFrameExtents(QWidget *window, std::function<void(std::optional<QMarg
     const auto id = static_cast<xcb_window_t>(window->winId());
     if (id != g_askedWindow)
         askFrameExtents(window);
-    const xcb_get_property_cookie_t selfCookie =
-        xcb_get_property(c, 0, manager.check, atom(Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t selfCookie = xcb_get_property(c, 0, manager.check, atom(Atom::NetSupportingWmCheck),
+                                                                  XCB_ATOM_WINDOW, 0, 1);
     const xcb_get_property_cookie_t extentsCookie = frameExtentsCookie(c, id);
-    const bool running = values(xcb_get_property_reply(c, selfCookie, nullptr), XCB_ATOM_WINDOW).value(0) == manager.check;
+    const bool running = values(xcb_get_property_reply(c, selfCookie, nullptr), XCB_ATOM_WINDOW).value(0)
+        == manager.check;
     const std::optional<QMargins> frame = frameFrom(xcb_get_property_reply(c, extentsCookie, nullptr));
     if (frame || !running) {
         answered(frame);
@@ -217,17 +219,13 @@ std::optional<QRect> syncPlaceFromServer(QWidget *window)
 
 namespace {
 
-void writeDialogHints(QWidget *)
-{
-}
+void writeDialogHints(QWidget *) { }
 
 } // namespace
 
 namespace windowframe {
 
-void askFrameExtents(QWidget *)
-{
-}
+void askFrameExtents(QWidget *) { }
 
 void requestFrameExtents(QWidget *, std::function<void(std::optional<QMargins>)> answered)
 {

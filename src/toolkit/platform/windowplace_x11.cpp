@@ -151,12 +151,8 @@ void keepWindowPlacesTrue(QObject *owner)
 
 #else
 
-void tellWindowPlace(QWindow *, const QRect &)
-{
-}
+void tellWindowPlace(QWindow *, const QRect &) { }
 
-void keepWindowPlacesTrue(QObject *)
-{
-}
+void keepWindowPlacesTrue(QObject *) { }
 
 #endif

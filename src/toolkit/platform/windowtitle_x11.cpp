@@ -68,8 +68,6 @@ void keepOldTitlesLatin1(QObject *owner)
 
 #else
 
-void keepOldTitlesLatin1(QObject *)
-{
-}
+void keepOldTitlesLatin1(QObject *) { }
 
 #endif
