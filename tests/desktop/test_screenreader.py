@@ -39,11 +39,12 @@ STEPS = [
     ("Right onto a full cell", ["Right"], ["3 column header Hallo"]),
     ("Enter opens the editor with the whole text", ["Return"], ["text", "Hallo selected"]),
     ("Enter closes it again", ["Return"], ["Hallo"]),
-    # The cells added by Shift+arrows tell that they are selected, but Orca (43 and 48) speaks a
-    # table cell's "selected" only after Up, Down or space, and only for a cell that was not yet
-    # selected when Orca took in its focus; by then it is, in Qt's own table view as here.
-    ("Shift+Right adds a cell", ["shift+Right"], ["4 column header", "leer"]),
-    ("Shift+Down adds a row", ["shift+Down"], ["leer"]),
+    # Orca (43 and 48) speaks a table cell's selected state only after Up, Down or space, and
+    # only for a cell that was not yet selected when Orca took in its focus; by then a cell that
+    # Shift+arrows add is, in Qt's own table view as here. So the current cell's description says
+    # that it stretches a selection.
+    ("Shift+Right adds a cell", ["shift+Right"], ["4 column header", "leer, ausgewählt"]),
+    ("Shift+Down adds a row", ["shift+Down"], ["leer, ausgewählt"]),
     ("F2 opens the editor in the same cell", ["F2"], ["text"]),
     ("Escape in the editor", ["Escape"], ["escape"]),
     ("Up leaves the editor", ["Up"], ["leer"]),

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -108,15 +109,25 @@ public:
         // onto another row hears nothing of empty cells, but it speaks the description of the one
         // it is on. The other cells of the row say nothing, so that a reader that speaks every
         // cell's description in a row does not say it for each.
+        // It also says when it stretches a selection of more than itself. Readers take a cell's
+        // selected state as it is when they come to the cell, and a cell that the keys add to the
+        // selection is already selected by then, so its state alone is never heard as a change.
         if (t == QAccessible::Description)
-            return isValid() && isDataCell() && m_grid->currentCell() == m_cell && wholeText().isEmpty()
-                ? QStringLiteral("leer")
-                : QString();
+            return isValid() && isDataCell() && m_grid->currentCell() == m_cell ? currentCellDescription() : QString();
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return QString();
         if (t == QAccessible::Name && !isDataCell())
             return headerName();
         return m_grid->CellText(m_cell.x(), m_cell.y());
+    }
+    QString currentCellDescription() const
+    {
+        QStringList words;
+        if (wholeText().isEmpty())
+            words.append(QStringLiteral("leer"));
+        if (m_grid->selection().size() != QSize(1, 1))
+            words.append(QStringLiteral("ausgewählt"));
+        return words.join(QStringLiteral(", "));
     }
     void setText(QAccessible::Text t, const QString &text) override
     {
