@@ -105,6 +105,13 @@ class EntryChecks:
         self.desktop.key("b")
         return program.wait_titled(EXIT_DIALOG)
 
+    def open_exit_dialog_in_front(self, program, main, row):
+        """The exit dialog, open, active and with the focus moved on from its first button."""
+        dialog = self.open_exit_dialog(program, main)
+        self.wait_active(program, dialog, row)
+        self.desktop.key("Tab")
+        return dialog
+
     def program_popups(self, program):
         """The program's open menus: its mapped override-redirect windows."""
         found = []
@@ -315,9 +322,7 @@ class IcewmTaskBarTest(EntryChecks, desktop.DesktopTestCase):
                 windows = [entry, main]
                 dialog = dialog_before = None
                 if with_dialog:
-                    dialog = self.open_exit_dialog(program, main)
-                    self.wait_active(program, dialog, name)
-                    self.desktop.key("Tab")
+                    dialog = self.open_exit_dialog_in_front(program, main, name)
                     dialog_before = self.settled_geometry(dialog)
                     windows.append(dialog)
 
@@ -380,9 +385,7 @@ class IcewmTaskBarTest(EntryChecks, desktop.DesktopTestCase):
                 windows = [entry, main]
                 dialog = None
                 if with_dialog:
-                    dialog = self.open_exit_dialog(program, main)
-                    self.wait_active(program, dialog, name)
-                    self.desktop.key("Tab")
+                    dialog = self.open_exit_dialog_in_front(program, main, name)
                     windows.append(dialog)
                 front = dialog or main
                 if behind:
@@ -507,9 +510,7 @@ class OpenboxTint2TaskBarTest(EntryChecks, unittest.TestCase):
                 windows = [entry, main]
                 dialog = None
                 if with_dialog:
-                    dialog = self.open_exit_dialog(program, main)
-                    self.wait_active(program, dialog, name)
-                    self.desktop.key("Tab")
+                    dialog = self.open_exit_dialog_in_front(program, main, name)
                     windows.append(dialog)
                     self.assertEqual(self.assert_one_entry(program, main, name + ", dialog open"), entry)
 
@@ -540,9 +541,7 @@ class OpenboxTint2TaskBarTest(EntryChecks, unittest.TestCase):
                 windows = [entry, main]
                 dialog = None
                 if with_dialog:
-                    dialog = self.open_exit_dialog(program, main)
-                    self.wait_active(program, dialog, name)
-                    self.desktop.key("Tab")
+                    dialog = self.open_exit_dialog_in_front(program, main, name)
                     windows.append(dialog)
                 self.restore(entry)
                 self.check_minimised(program, windows, name)
